@@ -1,0 +1,4 @@
+#include "app/VelkorApp.h"
+
+// The application object, constructed before the framework's entry point runs.
+CVelkorApp theApp;

@@ -1,0 +1,675 @@
+#include "platform/Dialog.h"
+
+#include "platform/DialogUnits.h"
+#include "platform/DialogWindow.h"
+#include "platform/Exception.h"
+#include "platform/Exchange.h"
+#include "platform/Icon.h"
+#include "platform/QtBridge.h"
+#include "platform/SystemMenu.h"
+#include "platform/WinApp.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <new>
+
+void EraseIconBackground(WPARAM painterHandle); // PaintDC.cpp
+
+namespace {
+
+constexpr char16_t kInternalError[] = u"内部应用程序出错。";
+
+WPARAM VirtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    default:
+        break;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return VK_F1 + static_cast<WPARAM>(qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<WPARAM>(qtKey);
+    return 0xFF; // a key the system's code never asks about
+}
+
+Message ToKeyMessage(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    UINT keyState = 0;
+    if (modifiers & Qt::ShiftModifier)
+        keyState |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keyState |= MK_CONTROL;
+    if (modifiers & Qt::AltModifier)
+        keyState |= MK_ALT;
+    Message message;
+    // With Alt held the host reports a system key, which dialog filters treat apart (Alt+Enter).
+    message.message = (keyState & MK_ALT) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    message.wParam = VirtualKey(event.key());
+    message.lParam = event.isAutoRepeat() ? KF_REPEAT_BIT : 0;
+    message.keyState = keyState;
+    return message;
+}
+
+Qt::WindowFlags WindowFlagsFor(const DialogTemplate& t, bool owned)
+{
+    Qt::WindowFlags flags = (t.exStyle & WS_EX_APPWINDOW) || !owned ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint;
+    if (t.style & WS_CAPTION)
+        flags |= Qt::WindowTitleHint;
+    if (t.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (t.style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (t.style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return { AverageCharWidth(alphabet), metrics.height() };
+}
+
+QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
+{
+    const QString text = c.text ? ToQString(c.text) : QString();
+    switch (c.kind) {
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame((c.style & WS_BORDER) != 0);
+        edit->setReadOnly((c.style & ES_READONLY) != 0);
+        edit->setText(text);
+        return edit;
+    }
+    case ControlKind::Static: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        if ((c.style & SS_TYPEMASK) == SS_ICON) {
+            label->setPixmap(ToQIcon(LoadIcon(c.iconId)).pixmap(kStandardIconSize, kStandardIconSize));
+        } else {
+            label->setText(text);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+        }
+        return label;
+    }
+    case ControlKind::Button: {
+        if ((c.style & BS_TYPEMASK) == BS_GROUPBOX)
+            return new QGroupBox(text, parent);
+        auto* button = new QPushButton(text, parent);
+        const bool isDefault = (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        // Plain push buttons must not become default on focus: Enter would click them.
+        button->setAutoDefault(isDefault);
+        button->setDefault(isDefault);
+        return button;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- DialogWindow -------------------------------------------------------------------------------
+
+DialogWindow::DialogWindow(CDialog& owner, QWidget* parentWidget, Qt::WindowFlags flags)
+    : QDialog(parentWidget, flags)
+    , m_owner(owner)
+{
+    qApp->installEventFilter(this);
+}
+
+DialogWindow::~DialogWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+QWidget* DialogWindow::Control(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+DialogWindow* DialogWindow::Of(const QWidget* widget)
+{
+    return widget ? qobject_cast<DialogWindow*>(widget->window()) : nullptr;
+}
+
+void DialogWindow::reject()
+{
+    m_owner.SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED));
+}
+
+void DialogWindow::accept()
+{
+    m_owner.SendMessage(WM_COMMAND, MakeCommandParam(IDOK, BN_CLICKED));
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box, Alt+F4 and the window manager's close all arrive here as the close command.
+    QPointer<DialogWindow> self(this);
+    m_owner.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    if (self && self->isVisible() && !m_owner.m_ended)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event)
+{
+    m_paintEvent = event;
+    m_owner.SendMessage(WM_PAINT);
+    m_paintEvent = nullptr;
+}
+
+void DialogWindow::PaintDefault()
+{
+    if (m_paintEvent)
+        QDialog::paintEvent(m_paintEvent);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Only a click on the dialog's own background: the controls keep their own menus.
+    if (childAt(event->pos()) == nullptr || qobject_cast<QGroupBox*>(childAt(event->pos()))) {
+        ShowSystemMenu(event->globalPos());
+        event->accept();
+        return;
+    }
+    QDialog::contextMenuEvent(event);
+}
+
+void DialogWindow::ShowSystemMenu(const QPoint& globalPos)
+{
+    CSystemMenu* systemMenu = m_owner.GetSystemMenu();
+    if (systemMenu == nullptr || m_openMenu)
+        return;
+    QMenu menu(this);
+    const bool minimised = isMinimized();
+    for (const CSystemMenu::Item& item : systemMenu->Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(ToQString(item.text));
+        action->setData(item.id);
+        bool enabled = (item.flags & MF_GRAYED) == 0;
+        if (item.id == SC_RESTORE)
+            enabled = enabled && minimised;
+        else if (item.id == SC_MINIMIZE)
+            enabled = enabled && !minimised && (m_owner.GetTemplate().style & WS_MINIMIZEBOX);
+        action->setEnabled(enabled);
+    }
+    m_openMenu = &menu;
+    QAction* chosen = menu.exec(globalPos);
+    m_openMenu = nullptr;
+    if (chosen != nullptr)
+        m_owner.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt());
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    // A key press travels from the focus widget up through its parents; offer it once, at the
+    // first delivery, as the host offers each queued message once.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* first = (focus && focus->window() == this) ? focus : this;
+    if (widget != first)
+        return false;
+    try {
+        return m_owner.FilterDialogMessage(ToKeyMessage(*static_cast<QKeyEvent*>(event)));
+    } catch (...) {
+        // Nothing may cross the event loop; the filter's own failures drop nothing.
+        return false;
+    }
+}
+
+// --- CDialog ------------------------------------------------------------------------------------
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, CDialog* parent)
+    : m_template(dialogTemplate)
+    , m_parent(parent)
+{
+}
+
+CDialog::~CDialog()
+{
+    DestroyWindow();
+}
+
+const MessageMap* CDialog::GetThisMessageMap()
+{
+    static constexpr MessageMapEntry entries[] = {
+        OnCommandEntry<&CDialog::OnOK>(IDOK),
+        OnCommandEntry<&CDialog::OnCancel>(IDCANCEL),
+    };
+    static constexpr MessageMap map { &CCmdTarget::GetThisMessageMap, entries };
+    return &map;
+}
+
+bool CDialog::CreateWindowFromTemplate()
+{
+    if (m_window)
+        return true;
+    m_ended = false;
+    m_endCode = 0;
+
+    // No parent given: the framework takes the active modal dialog as owner, as the host does.
+    QWidget* ownerWidget = m_parent && m_parent->m_window ? m_parent->m_window.get() : nullptr;
+    if (ownerWidget == nullptr && GetApp() && GetApp()->m_pMainWnd != this)
+        ownerWidget = QApplication::activeModalWidget();
+
+    auto window = std::make_unique<DialogWindow>(*this, ownerWidget, WindowFlagsFor(m_template, ownerWidget != nullptr));
+    window->setWindowTitle(ToQString(m_template.caption ? m_template.caption : u""));
+    const QFont font = DialogFont(m_template.fontName, m_template.pointSize);
+    window->setFont(font);
+    const DialogBaseUnits base = BaseUnitsOf(font);
+    const PixelRect client = MapDialogRect(0, 0, m_template.cx, m_template.cy, base);
+    window->setFixedSize(client.width, client.height);
+
+    QWidget* previousTabStop = nullptr;
+    std::vector<QWidget*> built;
+    for (const ControlTemplate& c : m_template.controls) {
+        QWidget* widget = BuildControl(c, window.get());
+        if (c.name)
+            widget->setObjectName(QString::fromLatin1(c.name));
+        const PixelRect r = MapDialogRect(c.x, c.y, c.cx, c.cy, base);
+        if (c.kind == ControlKind::Static && (c.style & SS_TYPEMASK) == SS_ICON)
+            widget->setGeometry(r.x, r.y, kStandardIconSize, kStandardIconSize); // takes the icon's own size
+        else
+            widget->setGeometry(r.x, r.y, r.width, r.height);
+        const bool tabStop = (c.style & WS_TABSTOP) != 0;
+        if (c.kind == ControlKind::Edit)
+            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        else if (c.kind == ControlKind::Button && (c.style & BS_TYPEMASK) != BS_GROUPBOX)
+            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
+        else
+            widget->setFocusPolicy(Qt::NoFocus);
+        widget->setEnabled((c.style & WS_DISABLED) == 0);
+        widget->setVisible((c.style & WS_VISIBLE) != 0);
+        if (tabStop) {
+            if (previousTabStop)
+                QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+        if (c.id != -1)
+            window->AddControl(c.id, widget);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const int id = c.id;
+            QObject::connect(button, &QPushButton::clicked, window.get(),
+                [this, id] { SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED)); });
+        }
+        built.push_back(widget);
+    }
+    // Template order is z-order with the first control on top; Qt stacks later siblings higher.
+    for (auto it = built.rbegin(); it != built.rend(); ++it)
+        (*it)->raise();
+
+    m_window = std::move(window);
+    if (m_template.style & WS_SYSMENU) {
+        m_systemMenu = std::make_unique<CSystemMenu>();
+    }
+
+    Message init { WM_INITDIALOG, 0, 0, 0 };
+    const Message* saved = m_current;
+    m_current = &init;
+    bool focusFirst = true;
+    try {
+        focusFirst = OnDialogInit();
+    } catch (const CUserException&) {
+    } catch (const CException& e) {
+        const std::u16string text = e.GetErrorMessage();
+        ReportException(text.empty() ? kInternalError : text, MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+        ReportException(u"内存不足。", MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    }
+    m_current = saved;
+    if (!m_window)
+        return false;
+
+    if (focusFirst) {
+        for (const ControlTemplate& c : m_template.controls) {
+            if ((c.style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE) && c.id != -1) {
+                GotoDlgCtrl(c.id);
+                break;
+            }
+        }
+    }
+
+    // Centre: over the owner when it is shown normally, else in the work area of its monitor (the
+    // primary monitor for an unowned dialog), and keep the window inside that work area.
+    QWidget* owner = m_window->parentWidget();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QRect around = (owner && owner->isVisible() && !owner->isMinimized()) ? owner->frameGeometry() : area;
+        QRect placed(QPoint(0, 0), m_window->size());
+        placed.moveCenter(around.center());
+        placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+        placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+        m_window->move(placed.topLeft());
+    }
+    return true;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (!CreateWindowFromTemplate())
+        return -1;
+    INT_PTR result = m_endCode;
+    if (!m_ended) {
+        m_window->setResult(-1); // stays so when the loop is left without EndDialog (a quit)
+        const int code = m_window->exec();
+        result = m_ended ? m_endCode : code;
+    }
+    DestroyWindow();
+    return result;
+}
+
+bool CDialog::Create()
+{
+    if (!CreateWindowFromTemplate())
+        return false;
+    if (!m_ended)
+        m_window->show();
+    return true;
+}
+
+void CDialog::DestroyWindow()
+{
+    if (!m_window)
+        return;
+    std::unique_ptr<DialogWindow> window = std::move(m_window);
+    m_systemMenu.reset();
+    window->hide();
+    if (GetApp() && GetApp()->m_pMainWnd == this)
+        GetApp()->m_pMainWnd = nullptr;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_ended = true;
+    m_endCode = result;
+    if (m_window)
+        m_window->done(result);
+}
+
+LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT keyState)
+{
+    const Message m { message, wParam, lParam, keyState };
+    const Message* saved = m_current;
+    m_current = &m;
+    LRESULT result = 0;
+    // The window procedure: whatever escapes a handler is reported here and the dialog carries on.
+    try {
+        if (!DispatchToMap(m, result))
+            result = DefaultHandling(m);
+    } catch (const CUserException&) {
+    } catch (const CMemoryException& e) {
+        ReportException(e.GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    } catch (const CException& e) {
+        const std::u16string text = e.GetErrorMessage();
+        ReportException(text.empty() ? kInternalError : text, MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+        ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    } catch (...) {
+        ReportException(kInternalError, MB_ICONERROR);
+    }
+    m_current = saved;
+    return result;
+}
+
+void CDialog::ReportException(std::u16string_view text, UINT type)
+{
+    try {
+        AppMessageBox(text, type);
+    } catch (...) {
+        // Reporting itself failed (memory); there is nobody left to tell.
+    }
+}
+
+LRESULT CDialog::Default()
+{
+    return m_current ? DefaultHandling(*m_current) : 0;
+}
+
+LRESULT CDialog::DefaultHandling(const Message& m)
+{
+    switch (m.message) {
+    case WM_COMMAND: {
+        // Commands nobody in the dialog handles go on to the application (F1's help command).
+        LRESULT result = 0;
+        if (CWinApp* app = GetApp())
+            app->DispatchToMap(m, result);
+        return result;
+    }
+    case WM_SYSCOMMAND:
+        switch (static_cast<UINT>(m.wParam) & 0xFFF0) {
+        case SC_CLOSE:
+            return SendMessage(WM_CLOSE);
+        case SC_MINIMIZE:
+            if (m_window && (m_template.style & WS_MINIMIZEBOX))
+                m_window->showMinimized();
+            return 0;
+        case SC_RESTORE:
+            if (m_window)
+                m_window->showNormal();
+            return 0;
+        case SC_KEYMENU:
+            if (m_window)
+                m_window->ShowSystemMenu(m_window->mapToGlobal(QPoint(0, 0)));
+            return 0;
+        case SC_MOVE:
+            // FIXME: moving from the keyboard needs the window manager's help; X11 offers only a
+            // pointer-driven move, so the item is accepted and does nothing.
+            return 0;
+        default:
+            return 0;
+        }
+    case WM_CLOSE:
+        return SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED));
+    case WM_ICONERASEBKGND:
+        EraseIconBackground(m.wParam);
+        return 1;
+    case WM_PAINT:
+        if (m_window)
+            m_window->PaintDefault();
+        return 0;
+    case WM_SETICON: {
+        const bool big = m.wParam == ICON_BIG;
+        auto icon = reinterpret_cast<HICON>(m.lParam);
+        const LRESULT previous = reinterpret_cast<LRESULT>(m_icons[big ? 1 : 0]);
+        m_icons[big ? 1 : 0] = icon;
+        // Qt keeps one icon per window and picks the size it needs from it.
+        if (m_window)
+            m_window->setWindowIcon(ToQIcon(m_icons[1] ? m_icons[1] : m_icons[0]));
+        return previous;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CDialog::OnPaint()
+{
+    Default();
+}
+
+void CDialog::OnClose()
+{
+    Default();
+}
+
+void CDialog::OnOK()
+{
+    if (!ExchangeData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+bool CDialog::OnDialogInit()
+{
+    ExchangeData(false);
+    return true;
+}
+
+void CDialog::FieldExchange(ExchangeContext&)
+{
+}
+
+bool CDialog::ExchangeData(bool save)
+{
+    ExchangeContext context(*this, save);
+    try {
+        FieldExchange(context);
+        return true;
+    } catch (const CUserException&) {
+        return false;
+    } catch (const CException& e) {
+        const std::u16string text = e.GetErrorMessage();
+        ReportException(text.empty() ? kInternalError : text, MB_ICONEXCLAMATION);
+    } catch (const std::bad_alloc&) {
+        ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION);
+    }
+    return false;
+}
+
+bool CDialog::FilterDialogMessage(const Message& message)
+{
+    if (message.message != WM_KEYDOWN || !m_window)
+        return false;
+    if (message.wParam == VK_F1 && message.keyState == 0) {
+        CDialog* main = GetApp() ? GetApp()->m_pMainWnd : nullptr;
+        (main ? main : this)->SendMessage(WM_COMMAND, MakeCommandParam(static_cast<int>(ID_HELP), 0));
+        return true;
+    }
+    // A focused button's access key works without Alt, as on the host.
+    if (message.keyState == 0 && message.wParam >= 'A' && message.wParam <= 'Z') {
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            button && button->window() == m_window.get()) {
+            const QString text = button->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1).toUpper() == QChar(static_cast<char16_t>(message.wParam))) {
+                button->click();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CDialog::HasDlgItem(int id) const
+{
+    return m_window && m_window->Control(id) != nullptr;
+}
+
+bool CDialog::IsEditControl(int id) const
+{
+    return m_window && qobject_cast<QLineEdit*>(m_window->Control(id)) != nullptr;
+}
+
+std::u16string CDialog::GetDlgItemText(int id, int maxChars) const
+{
+    QWidget* control = m_window ? m_window->Control(id) : nullptr;
+    QString text;
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        text = edit->text();
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        text = button->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        text = group->title();
+    if (maxChars >= 0 && text.size() > maxChars)
+        text.truncate(maxChars);
+    return ToU16(text);
+}
+
+void CDialog::SetDlgItemText(int id, std::u16string_view text)
+{
+    QWidget* control = m_window ? m_window->Control(id) : nullptr;
+    const QString value = ToQString(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(value);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(value);
+}
+
+void CDialog::GotoDlgCtrl(int id)
+{
+    QWidget* control = m_window ? m_window->Control(id) : nullptr;
+    if (!control)
+        return;
+    control->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+}
+
+int CDialog::MessageBox(std::u16string_view text, std::u16string_view caption, UINT type)
+{
+    return ShowMessageBox(m_window.get(), text, caption, type);
+}
+
+bool CDialog::IsIconic() const
+{
+    return m_window && m_window->isMinimized();
+}
+
+ClientRect CDialog::GetClientRect() const
+{
+    if (!m_window)
+        return {};
+    return { m_window->width(), m_window->height() };
+}
+
+void CDialog::SetIcon(HICON icon, bool bigIcon)
+{
+    SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+HICON CDialog::GetIcon(bool bigIcon) const
+{
+    return m_icons[bigIcon ? 1 : 0];
+}
+
+CSystemMenu* CDialog::GetSystemMenu()
+{
+    return m_systemMenu.get();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// CXTHyperLink: turns a static text of a dialog into a web link. The text stays the static's own;
+// a click on it opens the target in the desktop's default browser. Colours are 0x00BBGGRR values.
+
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CDialog;
+class ExchangeContext;
+class HyperLinkWidget;
+
+using COLORREF = std::uint32_t;
+
+// The shell's "open": returns a result above 32 on success, or one of the shell's failure results.
+using UrlOpener = std::function<std::intptr_t(std::u16string_view url)>;
+
+class CXTHyperLink {
+public:
+    CXTHyperLink();
+    ~CXTHyperLink();
+    CXTHyperLink(const CXTHyperLink&) = delete;
+    CXTHyperLink& operator=(const CXTHyperLink&) = delete;
+
+    // Takes over the dialog's static `id`: keeps its text, takes the text as provisional target and
+    // tooltip, and makes the static report clicks.
+    void Attach(CDialog& dialog, int id);
+    [[nodiscard]] bool IsAttached() const;
+
+    void SetURL(std::u16string_view url);
+    void SetUnderline(bool underline);
+    void SetColors(COLORREF normal, COLORREF visited, COLORREF hover);
+
+    [[nodiscard]] std::u16string GetURL() const;
+    [[nodiscard]] bool IsVisited() const;
+
+    // Replaces how every link opens its target (tests); null restores the desktop's browser.
+    static void SetOpener(UrlOpener opener);
+
+private:
+    std::unique_ptr<HyperLinkWidget> m_impl;
+};
+
+// The exchange step that attaches a link to its static; both directions, once.
+void ExchangeControl(ExchangeContext& context, int id, CXTHyperLink& link);

@@ -1,0 +1,20 @@
+#pragma once
+// The skin kit: a process-wide manager that loads a style file (a Qt style sheet) and restyles
+// every window of the process from then on. A file it cannot use changes nothing and says nothing.
+
+#include <cstdint>
+
+class CXTPSkinManager {
+public:
+    // Applies the style file at `path`. `settingsName` picks a settings set inside the file; null
+    // takes the first, and a style sheet has only one. False when the file cannot be used.
+    bool LoadSkin(const char16_t* path, const char16_t* settingsName = nullptr);
+
+    // Larger style files are refused unread.
+    static constexpr std::int64_t kMaxStyleFileBytes = 1 << 20;
+};
+
+// Creates the manager on the first call; the same manager afterwards, until the process ends.
+CXTPSkinManager* XTPSkinManager();
+// Whether the manager has been created (for tests).
+bool XTPSkinManagerExists();

@@ -1,0 +1,199 @@
+#include "platform/WinApp.h"
+
+#include "platform/Dialog.h"
+#include "platform/DialogUnits.h"
+#include "platform/DialogWindow.h"
+#include "platform/Module.h"
+#include "platform/QtBridge.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+constexpr char16_t kHelpFailed[] = u"启动帮助失败。"; // 0xF107
+// The help engine's context for a dialog: this base plus its template number.
+constexpr UINT kDialogHelpContextBase = 0x20000;
+
+bool HasDisplay()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+QMessageBox::Icon IconFor(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+CWinApp* GetApp()
+{
+    return g_app;
+}
+
+CWinApp::CWinApp(const char16_t* appName)
+{
+    if (appName)
+        m_title = appName;
+    g_app = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+const MessageMap* CWinApp::GetThisMessageMap()
+{
+    static constexpr MessageMapEntry entries[] = {
+        OnCommandEntry<&CWinApp::OnHelp>(ID_HELP, 0),
+    };
+    static constexpr MessageMap map { &CCmdTarget::GetThisMessageMap, entries };
+    return &map;
+}
+
+void CWinApp::InitFromModule()
+{
+    const std::u16string module = GetModuleFileName();
+    const std::size_t slash = module.rfind(u'/');
+    const std::u16string fileName = slash == std::u16string::npos ? module : module.substr(slash + 1);
+    // The extension is the part from the last dot; a leading dot starts a hidden name, not one.
+    const std::size_t dot = fileName.rfind(u'.');
+    const bool hasExtension = dot != std::u16string::npos && dot > 0;
+    if (m_title.empty())
+        m_title = hasExtension ? fileName.substr(0, dot) : fileName;
+    const std::size_t pathDot = hasExtension ? module.size() - (fileName.size() - dot) : module.size();
+    m_helpFilePath = module.substr(0, pathDot) + u".HLP";
+}
+
+void CWinApp::OnHelp()
+{
+    UINT context = kDialogHelpContextBase;
+    if (const DialogWindow* window = DialogWindow::Of(QApplication::activeModalWidget()))
+        context += window->Owner().GetTemplate().id;
+    // FIXME: desktop viewers take no context number, so the help file opens at its start.
+    static_cast<void>(context);
+    const QString path = ToQString(m_helpFilePath);
+    const bool opened = QFileInfo(path).isReadable() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        AppMessageBox(kHelpFailed, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int CWinApp::Run(int argc, char** argv)
+{
+    InitFromModule();
+    if (!HasDisplay()) {
+        const QString title = ToQString(m_title);
+        std::fprintf(stderr, "%s: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+            title.toLocal8Bit().constData());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    // The program never runs a loop of its own; closing a last window must not end a modal run.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setDesktopFileName(QStringLiteral("zov-oziror"));
+    // The standard buttons and the edit boxes' menus read as they would on a Chinese desktop.
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+    OnAppStart();
+    return 0;
+}
+
+int ShowMessageBox(QWidget* owner, std::u16string_view text, std::u16string_view caption, UINT type)
+{
+    QMessageBox box(owner);
+    box.setWindowTitle(ToQString(caption));
+    box.setText(ToQString(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(IconFor(type));
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    if (type & MB_SYSTEMMODAL) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Ok:
+        return IDOK;
+    default:
+        // Closed without a button (Esc, the close box): the cancel-like answer, or OK alone.
+        return (type & MB_TYPEMASK) == MB_OK ? IDOK : ((type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL);
+    }
+}
+
+int AppMessageBox(std::u16string_view text, UINT type)
+{
+    const UINT buttons = type & MB_TYPEMASK;
+    if ((type & MB_ICONMASK) == 0 && (buttons == MB_OK || buttons == MB_OKCANCEL))
+        type |= MB_ICONEXCLAMATION;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr && GetApp() && GetApp()->m_pMainWnd)
+        owner = GetApp()->m_pMainWnd->Window();
+    const std::u16string caption = GetApp() ? GetApp()->GetTitle() : std::u16string();
+    return ShowMessageBox(owner, text, caption, type);
+}
+
+void MessageBeep(UINT)
+{
+    QApplication::beep();
+}
+
+QFont DialogFont(const char16_t* faceName, int pointSize)
+{
+    QFont font;
+    const QString face = ToQString(faceName ? faceName : u"");
+    // Debian's fontconfig has no alias for the Song face the templates name; map it ourselves.
+    if (face == QStringLiteral("宋体"))
+        font.setFamilies({ QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW") });
+    else if (!face.isEmpty())
+        font.setFamily(face);
+    // Points as the host counts them for dialogs: at 96 pixels per inch; Qt scales for high DPI.
+    font.setPixelSize(MulDiv(pointSize, 96, 72));
+    return font;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// CWinApp: the application object. Exactly one, static; the framework's entry point fixes the
+// application title and the help file, calls OnAppStart once, and exits.
+
+#include "platform/MessageMap.h"
+
+#include <string>
+#include <string_view>
+
+class CDialog;
+
+class CWinApp : public CCmdTarget {
+public:
+    // appName null: the title comes from the executable's file name.
+    explicit CWinApp(const char16_t* appName = nullptr);
+    ~CWinApp() override;
+
+    // Called once after the framework's initialisation. True would run a message loop; this
+    // framework's programs answer false and the process ends.
+    virtual bool OnAppStart() = 0;
+
+    [[nodiscard]] const std::u16string& GetTitle() const { return m_title; }
+    [[nodiscard]] const std::u16string& GetHelpFilePath() const { return m_helpFilePath; }
+    // Fixes title and help file from the running executable (called by the entry point).
+    void InitFromModule();
+
+    // Dialogs may host embedded controls. None of ours does; kept so start-up reads in order.
+    void EnableControlHosting() { m_controlHosting = true; }
+    [[nodiscard]] bool IsControlHostingEnabled() const { return m_controlHosting; }
+
+    CDialog* m_pMainWnd = nullptr;
+
+    // The framework's standard help handler (ID_HELP).
+    void OnHelp();
+
+    // The entry point: toolkit start, title, OnAppStart, exit. Returns the process exit status.
+    int Run(int argc, char** argv);
+
+protected:
+    static const MessageMap* GetThisMessageMap();
+    [[nodiscard]] const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+
+private:
+    std::u16string m_title;
+    std::u16string m_helpFilePath;
+    bool m_controlHosting = false;
+};
+
+// The one application object, or null before it is constructed.
+CWinApp* GetApp();
+
+// The application message box: captioned with the application title, owned by the main window's
+// last active pop-up (or the main window). With no icon in `type`, OK and OK/Cancel boxes get the
+// exclamation icon. Returns IDOK, IDCANCEL, ...
+int AppMessageBox(std::u16string_view text, UINT type = MB_OK);
+
+// The warning sound and friends.
+void MessageBeep(UINT type);
