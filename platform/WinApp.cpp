@@ -15,6 +15,7 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -80,18 +81,37 @@ const MessageMap* CWinApp::GetThisMessageMap()
     return &map;
 }
 
+namespace {
+// Where the extension of a path's file name starts, or npos when it has none.
+std::size_t ExtensionStart(std::u16string_view path)
+{
+    const std::size_t slash = path.rfind(u'/');
+    const std::size_t nameStart = slash == std::u16string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind(u'.');
+    return (dot == std::u16string_view::npos || dot <= nameStart) ? std::u16string_view::npos : dot;
+}
+} // namespace
+
+std::u16string TitleFromModulePath(std::u16string_view modulePath)
+{
+    const std::size_t slash = modulePath.rfind(u'/');
+    const std::size_t nameStart = slash == std::u16string_view::npos ? 0 : slash + 1;
+    const std::size_t end = std::min(ExtensionStart(modulePath), modulePath.size());
+    return std::u16string(modulePath.substr(nameStart, end - nameStart));
+}
+
+std::u16string HelpFileFromModulePath(std::u16string_view modulePath)
+{
+    const std::size_t end = std::min(ExtensionStart(modulePath), modulePath.size());
+    return std::u16string(modulePath.substr(0, end)) + u".HLP";
+}
+
 void CWinApp::InitFromModule()
 {
     const std::u16string module = GetModuleFileName();
-    const std::size_t slash = module.rfind(u'/');
-    const std::u16string fileName = slash == std::u16string::npos ? module : module.substr(slash + 1);
-    // The extension is the part from the last dot; a leading dot starts a hidden name, not one.
-    const std::size_t dot = fileName.rfind(u'.');
-    const bool hasExtension = dot != std::u16string::npos && dot > 0;
     if (m_title.empty())
-        m_title = hasExtension ? fileName.substr(0, dot) : fileName;
-    const std::size_t pathDot = hasExtension ? module.size() - (fileName.size() - dot) : module.size();
-    m_helpFilePath = module.substr(0, pathDot) + u".HLP";
+        m_title = TitleFromModulePath(module);
+    m_helpFilePath = HelpFileFromModulePath(module);
 }
 
 void CWinApp::OnHelp()
@@ -120,13 +140,19 @@ int CWinApp::Run(int argc, char** argv)
     // The program never runs a loop of its own; closing a last window must not end a modal run.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral("zov-oziror"));
-    // The standard buttons and the edit boxes' menus read as they would on a Chinese desktop.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
+    LoadToolkitTranslations();
     OnAppStart();
     return 0;
+}
+
+void LoadToolkitTranslations()
+{
+    // The standard buttons and the edit boxes' menus read as they would on a Chinese desktop.
+    static QTranslator translator;
+    if (translator.isEmpty()
+        && translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
 }
 
 int ShowMessageBox(QWidget* owner, std::u16string_view text, std::u16string_view caption, UINT type)

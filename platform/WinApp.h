@@ -46,6 +46,12 @@ private:
     bool m_controlHosting = false;
 };
 
+// The application title for an executable path: its file name without directory and without the
+// part from the last dot ("/opt/a.b.bin" gives "a.b"); a name whose only dot leads keeps it.
+std::u16string TitleFromModulePath(std::u16string_view modulePath);
+// The help file for an executable path: the path with its extension replaced by ".HLP".
+std::u16string HelpFileFromModulePath(std::u16string_view modulePath);
+
 // The one application object, or null before it is constructed.
 CWinApp* GetApp();
 
@@ -53,6 +59,9 @@ CWinApp* GetApp();
 // last active pop-up (or the main window). With no icon in `type`, OK and OK/Cancel boxes get the
 // exclamation icon. Returns IDOK, IDCANCEL, ...
 int AppMessageBox(std::u16string_view text, UINT type = MB_OK);
+
+// Loads the toolkit's own Simplified Chinese texts (standard buttons, edit menus) for the process.
+void LoadToolkitTranslations();
 
 // The warning sound and friends.
 void MessageBeep(UINT type);

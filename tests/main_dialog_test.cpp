@@ -1,0 +1,230 @@
+// The main dialog as built from its template: controls, styles, tab order, geometry, defaults.
+
+#include "dialog/VelkorDlg.h"
+#include "platform/DialogUnits.h"
+#include "platform/WinApp.h"
+#include "res/resource.h"
+#include "tests/support/QtTestSupport.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Kind { Edit, Static, Button, Group };
+
+struct ExpectedControl {
+    int id;
+    Kind kind;
+    const char16_t* text;
+    int x, y, cx, cy;
+    bool tabStop;
+};
+
+// The dialog as its users see it, written out independently of the template data.
+const ExpectedControl kExpected[] = {
+    { IDC_EDIT_YEAR, Kind::Edit, u"", 51, 21, 73, 12, true },
+    { IDC_EDIT_MONTH, Kind::Edit, u"", 51, 36, 73, 12, true },
+    { IDC_EDIT_DAY, Kind::Edit, u"", 51, 51, 73, 12, true },
+    { IDC_EDIT_HOUR, Kind::Edit, u"", 51, 66, 73, 12, true },
+    { IDC_EDIT_MINUTE, Kind::Edit, u"", 51, 81, 73, 12, true },
+    { IDC_EDIT_SECOND, Kind::Edit, u"", 51, 96, 73, 12, true },
+    { IDC_EDIT_REVERSE_TIMESTAMP, Kind::Edit, u"", 205, 33, 73, 12, true },
+    { IDC_BUTTON_CONVERT, Kind::Button, u"转换(&T)", 310, 11, 62, 165, true },
+    { IDC_EDIT_TIMESTAMP, Kind::Edit, u"", 51, 133, 73, 12, true },
+    { IDC_STATIC_TIME, Kind::Static, u"", 51, 160, 95, 9, false },
+    { IDC_STATIC_REVERSE_TIME, Kind::Static, u"", 205, 67, 95, 8, false },
+    { -1, Kind::Group, u"待转换时间", 7, 7, 142, 107, false },
+    { -1, Kind::Static, u"年", 21, 23, 9, 8, false },
+    { -1, Kind::Static, u"月", 21, 38, 9, 8, false },
+    { -1, Kind::Static, u"日", 21, 53, 9, 8, false },
+    { -1, Kind::Static, u"时", 21, 68, 9, 8, false },
+    { -1, Kind::Static, u"分", 21, 83, 9, 8, false },
+    { -1, Kind::Group, u"转换结果", 7, 119, 142, 58, false },
+    { -1, Kind::Static, u"时间戳", 15, 136, 25, 8, false },
+    { -1, Kind::Static, u"对应时间", 15, 160, 33, 8, false },
+    { -1, Kind::Group, u"反向转换", 157, 7, 146, 169, false },
+    { -1, Kind::Static, u"时间戳", 163, 35, 25, 8, false },
+    { -1, Kind::Static, u"对应时间", 163, 67, 33, 8, false },
+    { -1, Kind::Static, u"秒", 21, 98, 9, 8, false },
+};
+
+QString TextOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    return {};
+}
+
+bool IsKind(QWidget* w, Kind kind)
+{
+    switch (kind) {
+    case Kind::Edit:
+        return qobject_cast<QLineEdit*>(w) != nullptr;
+    case Kind::Static:
+        return qobject_cast<QLabel*>(w) != nullptr;
+    case Kind::Button:
+        return qobject_cast<QPushButton*>(w) != nullptr;
+    case Kind::Group:
+        return qobject_cast<QGroupBox*>(w) != nullptr;
+    }
+    return false;
+}
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dialog.Create()); ProcessEvents(); }
+    void TearDown() override { dialog.DestroyWindow(); }
+
+    // The controls from top to bottom of the z-order, which is the template order. Qt lists a
+    // widget's children from the bottom of the stack to the top.
+    [[nodiscard]] QList<QWidget*> Controls() const
+    {
+        QList<QWidget*> controls = dialog.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        std::reverse(controls.begin(), controls.end());
+        return controls;
+    }
+
+    CVelkorDlg dialog;
+};
+
+TEST_F(MainDialogTest, WindowIsTheFixedSizeZovOziror)
+{
+    QDialog* window = dialog.Window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("zov-oziror"));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the dialog must not be resizable";
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window->parentWidget(), nullptr) << "an unowned window with its own task-bar entry";
+}
+
+TEST_F(MainDialogTest, FontIsTheSongFaceAtNinePoints)
+{
+    const QFontInfo info(dialog.Window()->font());
+    EXPECT_EQ(info.family(), QStringLiteral("AR PL UMing CN"));
+    EXPECT_EQ(info.pixelSize(), 12);
+}
+
+TEST_F(MainDialogTest, ControlsFollowTheTemplateInKindTextAndDialogUnits)
+{
+    const QFontMetrics metrics(dialog.Window()->font());
+    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const DialogBaseUnits base { (alphabet / 26 + 1) / 2, metrics.height() };
+    ASSERT_GT(base.cx, 0);
+    ASSERT_GT(base.cy, 0);
+
+    const PixelRect client = MapDialogRect(0, 0, 379, 183, base);
+    EXPECT_EQ(dialog.Window()->size(), QSize(client.width, client.height));
+
+    const QList<QWidget*> controls = Controls();
+    ASSERT_EQ(controls.size(), static_cast<qsizetype>(std::size(kExpected)));
+    for (std::size_t i = 0; i < std::size(kExpected); ++i) {
+        const ExpectedControl& e = kExpected[i];
+        QWidget* w = controls[static_cast<qsizetype>(i)];
+        SCOPED_TRACE(testing::Message() << "control #" << i + 1 << " id " << e.id);
+        EXPECT_TRUE(IsKind(w, e.kind));
+        if (e.id != -1) {
+            EXPECT_EQ(dialog.Window()->Control(e.id), w);
+        }
+        if (e.kind != Kind::Edit) {
+            EXPECT_EQ(TextOf(w), ToQString(e.text));
+        }
+        const PixelRect r = MapDialogRect(e.x, e.y, e.cx, e.cy, base);
+        EXPECT_EQ(w->geometry(), QRect(r.x, r.y, r.width, r.height));
+        EXPECT_TRUE(w->isVisibleTo(dialog.Window()));
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(w->focusPolicy() == Qt::StrongFocus, e.tabStop);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_TRUE(edit->hasFrame());
+            EXPECT_FALSE(edit->isReadOnly());
+            EXPECT_EQ(edit->maxLength(), 32767) << "no length limit of the program's own";
+            EXPECT_EQ(edit->validator(), nullptr) << "any text may be typed";
+        }
+    }
+    auto* convert = ControlOf<QPushButton>(dialog, IDC_BUTTON_CONVERT);
+    ASSERT_NE(convert, nullptr);
+    EXPECT_FALSE(convert->isDefault());
+    EXPECT_FALSE(convert->autoDefault()) << "Enter must never click the convert button";
+}
+
+TEST_F(MainDialogTest, TabVisitsTheNineStopsInTemplateOrderAndWraps)
+{
+    const int order[] = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE,
+        IDC_EDIT_SECOND, IDC_EDIT_REVERSE_TIMESTAMP, IDC_BUTTON_CONVERT, IDC_EDIT_TIMESTAMP, IDC_EDIT_YEAR };
+    QWidget* w = dialog.Window()->Control(order[0]);
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() != Qt::StrongFocus)
+            w = w->nextInFocusChain();
+        EXPECT_EQ(w, dialog.Window()->Control(order[i])) << "stop " << i;
+    }
+}
+
+TEST_F(MainDialogTest, OpensWithTheDefaultsAndTheYearSelected)
+{
+    const std::pair<int, const char*> boxes[] = {
+        { IDC_EDIT_YEAR, "2011" }, { IDC_EDIT_MONTH, "1" }, { IDC_EDIT_DAY, "1" }, { IDC_EDIT_HOUR, "0" },
+        { IDC_EDIT_MINUTE, "0" }, { IDC_EDIT_SECOND, "0" }, { IDC_EDIT_TIMESTAMP, "0" },
+        { IDC_EDIT_REVERSE_TIMESTAMP, "0" },
+    };
+    for (const auto& [id, text] : boxes)
+        EXPECT_EQ(EditOf(dialog, id)->text(), QString::fromLatin1(text)) << "box " << id;
+    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_TIME)->text(), QString());
+    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_REVERSE_TIME)->text(), QString());
+
+    QLineEdit* year = EditOf(dialog, IDC_EDIT_YEAR);
+    EXPECT_TRUE(year->hasFocus() || dialog.Window()->focusWidget() == year);
+    EXPECT_EQ(year->selectedText(), QStringLiteral("2011"));
+}
+
+TEST_F(MainDialogTest, IsCentredInThePrimaryWorkArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Placed before the window manager adds its frame, so allow a frame's width of difference.
+    const QRect placed = dialog.Window()->frameGeometry();
+    EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 3);
+    EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 3);
+    EXPECT_TRUE(area.contains(placed));
+}
+
+TEST_F(MainDialogTest, ReadingRightAfterOpeningGivesBackTheDefaults)
+{
+    EXPECT_TRUE(dialog.ExchangeData(true));
+    EXPECT_EQ(dialog.m_nYear, 2011);
+    EXPECT_EQ(dialog.m_nMonth, 1);
+    EXPECT_EQ(dialog.m_nDay, 1);
+    EXPECT_EQ(dialog.m_nHour, 0);
+    EXPECT_EQ(dialog.m_nMinute, 0);
+    EXPECT_EQ(dialog.m_nSecond, 0);
+    EXPECT_EQ(dialog.m_nTimestamp, 0);
+    EXPECT_EQ(dialog.m_nReverseTimestamp, 0);
+}
+
+TEST(AppTitle, FollowsTheExecutableFileName)
+{
+    const std::pair<const char16_t*, const char16_t*> rows[] = {
+        { u"/usr/bin/zov-oziror", u"zov-oziror" },
+        { u"/tmp/copy/Foo.bin", u"Foo" },
+        { u"/opt/a.b.exe", u"a.b" },
+        { u"/opt/dir.d/tool", u"tool" },
+        { u"/home/u/.hidden", u".hidden" },
+    };
+    for (const auto& [path, title] : rows)
+        EXPECT_EQ(TitleFromModulePath(path), std::u16string(title)) << ToQString(path).toStdString();
+    EXPECT_EQ(HelpFileFromModulePath(u"/opt/Foo.bin"), u"/opt/Foo.HLP");
+    EXPECT_EQ(HelpFileFromModulePath(u"/usr/bin/zov-oziror"), u"/usr/bin/zov-oziror.HLP");
+}
+
+} // namespace

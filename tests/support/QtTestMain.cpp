@@ -1,0 +1,72 @@
+// The entry of every dialog suite: offscreen Qt, the Chinese translations a user gets, and an
+// application object whose title comes from the test program's file name.
+
+#include "tests/support/QtTestSupport.h"
+
+#include "platform/WinApp.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+class TestApp final : public CWinApp {
+public:
+    bool OnAppStart() override { return false; }
+};
+} // namespace
+
+std::vector<ShownMessageBox> WithMessageBoxes(const std::function<void()>& action, QMessageBox::StandardButton answer)
+{
+    std::vector<ShownMessageBox> shown;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("zovAnswered").toBool())
+            return;
+        box->setProperty("zovAnswered", true);
+        ShownMessageBox record;
+        record.title = box->windowTitle();
+        record.text = box->text();
+        record.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            record.buttons << button->text();
+        record.parent = box->parentWidget();
+        record.modality = box->windowModality();
+        record.focusWhenShown = QApplication::focusWidget();
+        shown.push_back(record);
+        QAbstractButton* press = answer != QMessageBox::NoButton ? box->button(answer) : nullptr;
+        if (press == nullptr)
+            press = box->escapeButton() ? box->escapeButton() : box->defaultButton();
+        if (press == nullptr && !box->buttons().isEmpty())
+            press = box->buttons().first();
+        if (press)
+            press->click();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return shown;
+}
+
+void ProcessEvents()
+{
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApp app;
+    app.InitFromModule();
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    LoadToolkitTranslations();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Shared by the dialog suites: a QApplication on the offscreen platform with the application object
+// in place, and a watcher that answers message boxes while a test acts.
+
+#include "platform/Dialog.h"
+#include "platform/DialogWindow.h"
+#include "platform/QtBridge.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+struct ShownMessageBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons; // the buttons' texts, as shown
+    QWidget* parent = nullptr; // the owner window
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* focusWhenShown = nullptr;
+};
+
+// Runs `action`; every message box it opens is recorded and answered with `answer` (the default:
+// the box's escape or default button). Boxes are answered from the box's own event loop.
+std::vector<ShownMessageBox> WithMessageBoxes(const std::function<void()>& action,
+    QMessageBox::StandardButton answer = QMessageBox::NoButton);
+
+// The control `id` of a dialog's window, as its widget type.
+template <class Widget>
+Widget* ControlOf(const CDialog& dialog, int id)
+{
+    return dialog.Window() ? qobject_cast<Widget*>(dialog.Window()->Control(id)) : nullptr;
+}
+
+inline QLineEdit* EditOf(const CDialog& dialog, int id) { return ControlOf<QLineEdit>(dialog, id); }
+inline QLabel* LabelOf(const CDialog& dialog, int id) { return ControlOf<QLabel>(dialog, id); }
+
+// Lets queued events run.
+void ProcessEvents();
