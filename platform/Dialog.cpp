@@ -131,6 +131,29 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
     return nullptr;
 }
 
+// A screen reader names an edit box after the label on its left in the same row.
+void NameEditsAfterTheirLabels(const std::vector<QWidget*>& controls)
+{
+    for (QWidget* control : controls) {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (edit == nullptr)
+            continue;
+        const QRect box = edit->geometry();
+        QLabel* nearest = nullptr;
+        for (QWidget* other : controls) {
+            auto* label = qobject_cast<QLabel*>(other);
+            if (label == nullptr || label->text().isEmpty())
+                continue;
+            const QRect r = label->geometry();
+            const bool sameRow = r.top() < box.bottom() && r.bottom() > box.top();
+            if (sameRow && r.right() < box.left() && (nearest == nullptr || r.right() > nearest->geometry().right()))
+                nearest = label;
+        }
+        if (nearest)
+            edit->setAccessibleName(nearest->text());
+    }
+}
+
 } // namespace
 
 // --- DialogWindow -------------------------------------------------------------------------------
@@ -329,6 +352,7 @@ bool CDialog::CreateWindowFromTemplate()
         }
         built.push_back(widget);
     }
+    NameEditsAfterTheirLabels(built);
     // Template order is z-order with the first control on top; Qt stacks later siblings higher.
     for (auto it = built.rbegin(); it != built.rend(); ++it)
         (*it)->raise();
