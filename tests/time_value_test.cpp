@@ -1,0 +1,874 @@
+// Tests of the time value (spec Part 2.1).
+//
+// The zone settings are loaded once per process, at the first conversion, so one process cannot
+// test several zones. tests/CMakeLists.txt therefore runs this binary once per zone, with TZ set
+// for that process and a filter selecting that zone's tests ("<Suite>.*:<Suite>/*"). Each zone's
+// tests skip themselves when the process was started with another TZ, so running the binary by
+// hand runs only the zone-independent tests (and those of the zone you set).
+
+#include "time/TimeValue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kMax = CTimeValue::kMaxSeconds;
+
+// ------------------------------------------------------------------------------------------------
+// The zone of this process
+
+// TZ as the process started: captured during static initialisation, before any conversion (the
+// time value removes an empty TZ when it loads the zone settings).
+const std::optional<std::string>& StartTz()
+{
+    static const std::optional<std::string> tz = []() -> std::optional<std::string> {
+        const char* value = std::getenv("TZ");
+        if (value == nullptr)
+            return std::nullopt;
+        return std::string(value);
+    }();
+    return tz;
+}
+[[maybe_unused]] const bool g_startTzCaptured = (StartTz(), true);
+[[maybe_unused]] const bool g_loadedAtStart = CTimeValue::ZoneSettingsLoaded();
+
+// Zone markers of the rows: a TZ value, or one of these.
+constexpr const char* kAnyZone = "<any>";
+constexpr const char* kUnsetZone = "<unset>";
+
+constexpr const char* kCst8 = "CST-8";
+constexpr const char* kUtc0 = "UTC0";
+constexpr const char* kEst5 = "EST5";
+constexpr const char* kHst10 = "HST10";
+constexpr const char* kUsEastern = "EST5EDT,M3.2.0,M11.1.0";
+constexpr const char* kMoscow = "Europe/Moscow";
+constexpr const char* kShanghai = "Asia/Shanghai";
+
+bool StartedIn(const char* zone)
+{
+    if (std::strcmp(zone, kAnyZone) == 0)
+        return true;
+    if (std::strcmp(zone, kUnsetZone) == 0)
+        return !StartTz().has_value();
+    return StartTz().has_value() && *StartTz() == zone;
+}
+
+std::string StartTzText()
+{
+    return StartTz() ? "TZ=\"" + *StartTz() + "\"" : std::string("TZ unset");
+}
+
+#define REQUIRE_ZONE(zone)                                                                                   \
+    do {                                                                                                     \
+        if (!StartedIn(zone)) {                                                                              \
+            GTEST_SKIP() << "needs a process started with TZ " << (zone) << " (ctest runs it so); this "     \
+                         << "one has " << StartTzText();                                                     \
+        }                                                                                                    \
+    } while (0)
+
+// Named zones come from the tz database (Debian: package tzdata).
+void RequireZoneFile(const char* name)
+{
+    const char* dir = std::getenv("TZDIR");
+    const std::filesystem::path file
+        = std::filesystem::path(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") / name;
+    ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing: install the tzdata package";
+}
+
+// ------------------------------------------------------------------------------------------------
+// Helpers
+
+std::string CodeName(HRESULT code)
+{
+    switch (code) {
+    case S_OK:
+        return "S_OK";
+    case E_FAIL:
+        return "E_FAIL";
+    case E_INVALIDARG:
+        return "E_INVALIDARG";
+    case E_OUTOFMEMORY:
+        return "E_OUTOFMEMORY";
+    default: {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+        return text;
+    }
+    }
+}
+
+// The failure code an action raises: a COleException's code, E_OUTOFMEMORY for CMemoryException,
+// S_OK when it raises nothing.
+HRESULT CodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const COleException& e) {
+        return e.GetCode();
+    } catch (const CMemoryException&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+std::string Narrow(const std::u16string& text) // for messages
+{
+    std::string out;
+    for (const char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// The C library's own rendering of an instant: localtime_r and wcsftime, as UTF-16.
+std::u16string CLibraryFormat(std::int64_t seconds, const wchar_t* format)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm {};
+    if (localtime_r(&t, &tm) == nullptr)
+        return u"<localtime_r failed>";
+    wchar_t buffer[512];
+    const std::size_t n = std::wcsftime(buffer, std::size(buffer), format, &tm);
+    std::u16string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<char32_t>(buffer[i]);
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+long CLibraryOffset(std::int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    return tm.tm_gmtoff;
+}
+
+struct Fields {
+    int year, month, day, hour, minute, second;
+};
+
+std::optional<Fields> ParseText(const std::u16string& text)
+{
+    Fields f {};
+    const std::string narrow = Narrow(text);
+    if (std::sscanf(
+            narrow.c_str(), "%d-%d-%d %d:%d:%d", &f.year, &f.month, &f.day, &f.hour, &f.minute, &f.second)
+        != 6)
+        return std::nullopt;
+    return f;
+}
+
+// The property over instants [from, to] stepping by `step`: the text equals the C library's, and
+// building the value back from its text's fields (flag -1) gives the same instant, except for a
+// local time that occurs twice, which gives the later of its instants (same text, at most two
+// hours later). Returns how many instants fell in repeated local time.
+int CheckTextAndRoundTrip(std::int64_t from, std::int64_t to, std::int64_t step)
+{
+    int failures = 0;
+    int repeated = 0;
+    for (std::int64_t t = from; t <= to && failures < 10; t += step) {
+        const CTimeValue value(t);
+        const std::u16string text = value.FormatTime(TIME_TEXT_FORMAT);
+        const bool inSpan = t >= 0 && t <= kMax && t + CLibraryOffset(t) <= CTimeValue::kMaxLocalSeconds;
+        if (!inSpan) {
+            if (!text.empty()) {
+                ++failures;
+                ADD_FAILURE() << "instant " << t << " lies outside the span but formats as " << Narrow(text);
+            }
+            continue;
+        }
+        const std::u16string reference = CLibraryFormat(t, L"%Y-%m-%d %H:%M:%S");
+        if (text != reference) {
+            ++failures;
+            ADD_FAILURE() << "instant " << t << ": text " << Narrow(text) << ", C library "
+                          << Narrow(reference);
+            continue;
+        }
+        const std::optional<Fields> f = ParseText(text);
+        if (!f) {
+            ++failures;
+            ADD_FAILURE() << "instant " << t << ": unparsable text " << Narrow(text);
+            continue;
+        }
+        std::int64_t back = 0;
+        const HRESULT code = CodeOf([&] {
+            back = CTimeValue(f->year, f->month, f->day, f->hour, f->minute, f->second, -1).GetSeconds();
+        });
+        if (code != S_OK) {
+            ++failures;
+            ADD_FAILURE() << "instant " << t << " (" << Narrow(text)
+                          << ") does not convert back: " << CodeName(code);
+            continue;
+        }
+        if (back == t)
+            continue;
+        const bool laterTwin
+            = back > t && back - t <= 7200 && CTimeValue(back).FormatTime(TIME_TEXT_FORMAT) == text;
+        if (!laterTwin) {
+            ++failures;
+            ADD_FAILURE() << "instant " << t << " (" << Narrow(text) << ") converts back to " << back;
+            continue;
+        }
+        ++repeated;
+    }
+    return repeated;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Table rows
+
+struct FieldsRow {
+    const char* name;
+    int year, month, day, hour, minute, second, flag;
+    HRESULT code;
+    std::int64_t seconds; // when code is S_OK
+    const char16_t* text; // when code is S_OK: the value's text, or nullptr
+};
+
+struct FieldsCase {
+    const char* zone;
+    FieldsRow row;
+};
+
+struct FormatRow {
+    const char* name;
+    std::int64_t seconds;
+    const char16_t* format;
+    std::u16string expected;
+};
+
+struct FormatCase {
+    const char* zone;
+    FormatRow row;
+};
+
+// gtest prints a row by its name and zone.
+void PrintTo(const FieldsCase& c, std::ostream* os)
+{
+    *os << c.row.name << " in " << c.zone;
+}
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.row.name << " in " << c.zone;
+}
+
+template <class Case, class Row> std::vector<Case> InZone(const char* zone, const std::vector<Row>& rows)
+{
+    std::vector<Case> cases;
+    for (const Row& row : rows)
+        cases.push_back({zone, row});
+    return cases;
+}
+
+template <class Case> std::string RowName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.row.name;
+}
+
+// Part 2.1: field checks come first, in the order year, month, day, hour, minute, second, and all
+// fail with E_FAIL whatever the zone; then the span, E_INVALIDARG.
+const std::vector<FieldsRow> kAnyZoneFields = {
+    {"year_1899_fails", 1899, 12, 31, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"year_0_fails", 0, 1, 1, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"year_int_min_fails", INT_MIN, 1, 1, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"month_0_fails", 2011, 0, 1, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"month_13_fails", 2011, 13, 1, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"month_int_max_fails", 2011, INT_MAX, 1, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"day_0_fails", 2011, 1, 0, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"day_32_fails", 2011, 1, 32, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"hour_24_fails", 2011, 1, 1, 24, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"hour_negative_fails", 2011, 1, 1, -1, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"minute_60_fails", 2011, 1, 1, 0, 60, 0, -1, E_FAIL, 0, nullptr},
+    {"minute_negative_fails", 2011, 1, 1, 0, -1, 0, -1, E_FAIL, 0, nullptr},
+    {"second_60_fails", 2011, 1, 1, 0, 0, 60, -1, E_FAIL, 0, nullptr},
+    {"second_negative_fails", 2011, 1, 1, 0, 0, -1, -1, E_FAIL, 0, nullptr},
+    {"field_check_before_span_far_year", 5000, 1, 32, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"field_check_before_span_old_year", 1950, 13, 1, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"field_check_before_span_second", 1900, 1, 1, 0, 0, 60, 1, E_FAIL, 0, nullptr},
+    {"year_1900_out_of_span", 1900, 1, 1, 0, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"year_1968_out_of_span", 1968, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"year_1969_spring_out_of_span", 1969, 6, 1, 0, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"year_3002_out_of_span", 3002, 1, 1, 0, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"year_int_max_out_of_span", INT_MAX, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"year_int_max_flag_positive", INT_MAX, 12, 31, 23, 59, 59, 1, E_INVALIDARG, 0, nullptr},
+};
+
+// Zone 8 hours east of UTC without daylight-saving time: Part 2.1's edge cases.
+const std::vector<FieldsRow> kCst8Fields = {
+    {"date_2011_01_01", 2011, 1, 1, 0, 0, 0, -1, S_OK, 1293811200, u"2011-01-01 00:00:00"},
+    {"flag_zero_same", 2011, 1, 1, 0, 0, 0, 0, S_OK, 1293811200, u"2011-01-01 00:00:00"},
+    {"flag_positive_without_dst_same", 2011, 1, 1, 0, 0, 0, 1, S_OK, 1293811200, u"2011-01-01 00:00:00"},
+    {"epoch_local_midnight_fails", 1970, 1, 1, 0, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"epoch_local_0759_fails", 1970, 1, 1, 7, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"epoch_local_0800", 1970, 1, 1, 8, 0, 0, -1, S_OK, 0, u"1970-01-01 08:00:00"},
+    {"last_second_1969_fails", 1969, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"year_1900_fails", 1900, 1, 1, 0, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"year_1950_fails", 1950, 6, 15, 12, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"year_1968_fails", 1968, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"date_1899_12_31_fails_field", 1899, 12, 31, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"last_second_3000", 3000, 12, 31, 23, 59, 59, -1, S_OK, 32535187199, u"3000-12-31 23:59:59"},
+    {"last_local_time", 3001, 1, 1, 7, 59, 59, -1, S_OK, 32535215999, u"3001-01-01 07:59:59"},
+    {"after_last_local_time_fails", 3001, 1, 1, 8, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"end_of_3001_fails", 3001, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"year_5000_fails", 5000, 1, 1, 0, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"year_int_max_fails", INT_MAX, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"int32_max", 2038, 1, 19, 11, 14, 7, -1, S_OK, 2147483647, u"2038-01-19 11:14:07"},
+    {"beyond_int32_kept_whole", 2038, 1, 19, 11, 14, 8, -1, S_OK, 2147483648, u"2038-01-19 11:14:08"},
+    {"year_2040", 2040, 1, 1, 0, 0, 0, -1, S_OK, 2208960000, u"2040-01-01 00:00:00"},
+    {"uint32_max", 2106, 2, 7, 14, 28, 15, -1, S_OK, 4294967295, u"2106-02-07 14:28:15"},
+    {"feb_29_2011_rolls", 2011, 2, 29, 0, 0, 0, -1, S_OK, 1298908800, u"2011-03-01 00:00:00"},
+    {"feb_30_2011_rolls", 2011, 2, 30, 12, 0, 0, -1, S_OK, 1299038400, u"2011-03-02 12:00:00"},
+    {"feb_30_2011_midnight", 2011, 2, 30, 0, 0, 0, -1, S_OK, 1298995200, u"2011-03-02 00:00:00"},
+    {"feb_31_2011_rolls", 2011, 2, 31, 0, 0, 0, -1, S_OK, 1299081600, u"2011-03-03 00:00:00"},
+    {"apr_31_2011_rolls", 2011, 4, 31, 0, 0, 0, -1, S_OK, 1304179200, u"2011-05-01 00:00:00"},
+    {"feb_29_2100_rolls", 2100, 2, 29, 0, 0, 0, -1, S_OK, 4107513600, u"2100-03-01 00:00:00"},
+    {"feb_29_2012_stays", 2012, 2, 29, 0, 0, 0, -1, S_OK, 1330444800, u"2012-02-29 00:00:00"},
+    {"feb_29_2000_stays", 2000, 2, 29, 0, 0, 0, -1, S_OK, 951753600, u"2000-02-29 00:00:00"},
+    {"dec_31_stays_in_year", 2011, 12, 31, 23, 59, 59, -1, S_OK, 1325347199, u"2011-12-31 23:59:59"},
+    {"month_13_fails", 2011, 13, 1, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"day_32_fails", 2011, 1, 32, 0, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"hour_24_fails", 2011, 1, 1, 24, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"minute_60_fails", 2011, 1, 1, 0, 60, 0, -1, E_FAIL, 0, nullptr},
+    {"second_60_fails", 2011, 1, 1, 0, 0, 60, -1, E_FAIL, 0, nullptr},
+    {"hour_negative_fails", 2011, 1, 1, -1, 0, 0, -1, E_FAIL, 0, nullptr},
+    {"minute_negative_fails", 2011, 1, 1, 0, -1, 0, -1, E_FAIL, 0, nullptr},
+    {"second_negative_fails", 2011, 1, 1, 0, 0, -1, -1, E_FAIL, 0, nullptr},
+};
+
+const std::vector<FieldsRow> kUtc0Fields = {
+    {"epoch", 1970, 1, 1, 0, 0, 0, -1, S_OK, 0, u"1970-01-01 00:00:00"},
+    {"last_second_1969_fails", 1969, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"int32_max", 2038, 1, 19, 3, 14, 7, -1, S_OK, 2147483647, u"2038-01-19 03:14:07"},
+    {"largest_value", 3001, 1, 1, 7, 59, 59, -1, S_OK, 32535244799, u"3001-01-01 07:59:59"},
+    {"after_largest_fails", 3001, 1, 1, 8, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"flag_positive_without_dst_same", 2011, 7, 1, 12, 0, 0, 1, S_OK, 1309521600, u"2011-07-01 12:00:00"},
+};
+
+// Zone 5 hours west of UTC without daylight-saving time: the last hours of 1969 are inside.
+const std::vector<FieldsRow> kEst5Fields = {
+    {"evening_1969_12_31", 1969, 12, 31, 20, 0, 0, -1, S_OK, 3600, u"1969-12-31 20:00:00"},
+    {"epoch_is_1969_local", 1969, 12, 31, 19, 0, 0, -1, S_OK, 0, u"1969-12-31 19:00:00"},
+    {"before_epoch_fails", 1969, 12, 31, 18, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"day_before_fails", 1969, 12, 30, 23, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"largest_value", 3001, 1, 1, 2, 59, 59, -1, S_OK, 32535244799, u"3001-01-01 02:59:59"},
+    {"after_largest_fails", 3001, 1, 1, 3, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"date_2011_01_01", 2011, 1, 1, 0, 0, 0, -1, S_OK, 1293858000, u"2011-01-01 00:00:00"},
+};
+
+// Zone 10 hours west of UTC: the instant binds before local 3001-01-01 07:59:59.
+const std::vector<FieldsRow> kHst10Fields = {
+    {"last_second_3000_fails", 3000, 12, 31, 23, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"largest_value", 3000, 12, 31, 21, 59, 59, -1, S_OK, 32535244799, u"3000-12-31 21:59:59"},
+    {"after_largest_fails", 3000, 12, 31, 22, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+    {"epoch", 1969, 12, 31, 14, 0, 0, -1, S_OK, 0, u"1969-12-31 14:00:00"},
+    {"before_epoch_fails", 1969, 12, 31, 13, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+};
+
+// US Eastern rules as a POSIX string: forward 02:00 -> 03:00 on 2021-03-14 (07:00 UTC), back
+// 02:00 -> 01:00 on 2021-11-07 (06:00 UTC).
+const std::vector<FieldsRow> kUsEasternFields = {
+    {"skipped_0230_gives_0130", 2021, 3, 14, 2, 30, 0, -1, S_OK, 1615703400, u"2021-03-14 01:30:00"},
+    {"before_skip_0130", 2021, 3, 14, 1, 30, 0, -1, S_OK, 1615703400, u"2021-03-14 01:30:00"},
+    {"after_skip_0330", 2021, 3, 14, 3, 30, 0, -1, S_OK, 1615707000, u"2021-03-14 03:30:00"},
+    {"skipped_0230_flag_zero", 2021, 3, 14, 2, 30, 0, 0, S_OK, 1615707000, u"2021-03-14 03:30:00"},
+    {"skipped_0230_flag_positive", 2021, 3, 14, 2, 30, 0, 1, S_OK, 1615703400, u"2021-03-14 01:30:00"},
+    {"repeated_0130_gives_later", 2021, 11, 7, 1, 30, 0, -1, S_OK, 1636266600, u"2021-11-07 01:30:00"},
+    {"repeated_0130_flag_positive_earlier", 2021, 11, 7, 1, 30, 0, 1, S_OK, 1636263000,
+        u"2021-11-07 01:30:00"},
+    {"repeated_0130_flag_zero_later", 2021, 11, 7, 1, 30, 0, 0, S_OK, 1636266600, u"2021-11-07 01:30:00"},
+    {"before_repeat_0030", 2021, 11, 7, 0, 30, 0, -1, S_OK, 1636259400, u"2021-11-07 00:30:00"},
+    {"after_repeat_0230", 2021, 11, 7, 2, 30, 0, -1, S_OK, 1636270200, u"2021-11-07 02:30:00"},
+    {"summer_noon", 2021, 7, 1, 12, 0, 0, -1, S_OK, 1625155200, u"2021-07-01 12:00:00"},
+    {"summer_noon_flag_positive", 2021, 7, 1, 12, 0, 0, 1, S_OK, 1625155200, u"2021-07-01 12:00:00"},
+    {"summer_noon_flag_zero", 2021, 7, 1, 12, 0, 0, 0, S_OK, 1625158800, u"2021-07-01 13:00:00"},
+    {"winter_noon", 2021, 1, 15, 12, 0, 0, -1, S_OK, 1610730000, u"2021-01-15 12:00:00"},
+    {"winter_noon_flag_zero", 2021, 1, 15, 12, 0, 0, 0, S_OK, 1610730000, u"2021-01-15 12:00:00"},
+    {"winter_noon_flag_positive", 2021, 1, 15, 12, 0, 0, 1, S_OK, 1610726400, u"2021-01-15 11:00:00"},
+    {"summer_3000", 3000, 7, 1, 12, 0, 0, -1, S_OK, 32519376000, u"3000-07-01 12:00:00"},
+    {"largest_value", 3001, 1, 1, 2, 59, 59, -1, S_OK, 32535244799, u"3001-01-01 02:59:59"},
+    {"after_largest_fails", 3001, 1, 1, 3, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+};
+
+// Europe/Moscow: +3 standard with +4 summer time until 2010, +4 standard from 2011-03-27 to
+// 2014-10-26, +3 standard since.
+const std::vector<FieldsRow> kMoscowFields = {
+    {"winter_2000_plus3", 2000, 1, 15, 12, 0, 0, -1, S_OK, 947926800, u"2000-01-15 12:00:00"},
+    {"summer_2000_plus4", 2000, 7, 15, 12, 0, 0, -1, S_OK, 963648000, u"2000-07-15 12:00:00"},
+    {"summer_2000_flag_zero_standard_plus3", 2000, 7, 15, 12, 0, 0, 0, S_OK, 963651600,
+        u"2000-07-15 13:00:00"},
+    {"winter_2012_standard_plus4", 2012, 1, 15, 12, 0, 0, -1, S_OK, 1326614400, u"2012-01-15 12:00:00"},
+    {"winter_2012_flag_zero_plus4", 2012, 1, 15, 12, 0, 0, 0, S_OK, 1326614400, u"2012-01-15 12:00:00"},
+    {"summer_2012_standard_plus4", 2012, 7, 15, 12, 0, 0, -1, S_OK, 1342339200, u"2012-07-15 12:00:00"},
+    {"winter_2016_plus3", 2016, 1, 15, 12, 0, 0, -1, S_OK, 1452848400, u"2016-01-15 12:00:00"},
+    {"summer_2016_plus3", 2016, 7, 15, 12, 0, 0, -1, S_OK, 1468573200, u"2016-07-15 12:00:00"},
+    {"repeated_dst_end_2010_gives_later", 2010, 10, 31, 2, 30, 0, -1, S_OK, 1288481400,
+        u"2010-10-31 02:30:00"},
+    // A change of the standard offset is treated like a daylight-saving change: the new offset
+    // applies to the local times it skips (shown one change earlier) or repeats (later instant).
+    {"standard_change_2011_skipped_0230", 2011, 3, 27, 2, 30, 0, -1, S_OK, 1301178600,
+        u"2011-03-27 01:30:00"},
+    {"standard_change_2014_repeated_0130", 2014, 10, 26, 1, 30, 0, -1, S_OK, 1414276200,
+        u"2014-10-26 01:30:00"},
+};
+
+// Asia/Shanghai: +8, with +9 summer time 1986-1991 only.
+const std::vector<FieldsRow> kShanghaiFields = {
+    {"summer_1988_plus9", 1988, 7, 1, 12, 0, 0, -1, S_OK, 583729200, u"1988-07-01 12:00:00"},
+    {"summer_1988_flag_zero_plus8", 1988, 7, 1, 12, 0, 0, 0, S_OK, 583732800, u"1988-07-01 13:00:00"},
+    {"summer_2011_plus8", 2011, 7, 1, 12, 0, 0, -1, S_OK, 1309492800, u"2011-07-01 12:00:00"},
+    {"summer_2011_flag_positive_no_dst_near", 2011, 7, 1, 12, 0, 0, 1, S_OK, 1309492800,
+        u"2011-07-01 12:00:00"},
+    {"skipped_1988_0230_gives_0130", 1988, 4, 17, 2, 30, 0, -1, S_OK, 577215000, u"1988-04-17 01:30:00"},
+    {"repeated_1988_0130_gives_later", 1988, 9, 11, 1, 30, 0, -1, S_OK, 589915800, u"1988-09-11 01:30:00"},
+    {"date_2011_01_01", 2011, 1, 1, 0, 0, 0, -1, S_OK, 1293811200, u"2011-01-01 00:00:00"},
+};
+
+std::u16string Repeat(const std::u16string& piece, int times)
+{
+    std::u16string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// Format strings that must outlive the rows.
+const std::u16string kX127 = Repeat(u"x", 127);
+const std::u16string kX128 = Repeat(u"x", 128);
+const std::u16string kYear31Abc = Repeat(u"%Y", 31) + u"abc";
+const std::u16string kYear32 = Repeat(u"%Y", 32);
+const std::u16string kX10Width120 = Repeat(u"x", 10) + u"%120Y";
+
+const std::vector<FormatRow> kAnyZoneFormats = {
+    {"null_format_empty", 0, nullptr, u""},
+    {"null_format_out_of_span_empty", -1, nullptr, u""},
+    {"minus_one_empty", -1, TIME_TEXT_FORMAT, u""},
+    {"int64_min_empty", std::numeric_limits<std::int64_t>::min(), TIME_TEXT_FORMAT, u""},
+    {"int64_max_empty", std::numeric_limits<std::int64_t>::max(), TIME_TEXT_FORMAT, u""},
+    {"beyond_largest_empty", kMax + 1, TIME_TEXT_FORMAT, u""},
+    {"empty_format_empty", 0, u"", u""},
+    {"percent_only", 0, u"%%", u"%"},
+    {"literal_127_kept", 0, kX127.c_str(), kX127},
+    {"literal_128_empty", 0, kX128.c_str(), u""},
+    {"fallback_width_200_empty", 0, u"%200Y", u""},
+    {"fallback_and_literal_130_empty", 0, kX10Width120.c_str(), u""},
+};
+
+const std::vector<FormatRow> kCst8Formats = {
+    {"epoch", 0, TIME_TEXT_FORMAT, u"1970-01-01 08:00:00"},
+    {"date_2011_01_01", 1293811200, TIME_TEXT_FORMAT, u"2011-01-01 00:00:00"},
+    {"int32_max", 2147483647, TIME_TEXT_FORMAT, u"2038-01-19 11:14:07"},
+    {"last_local_time", 32535215999, TIME_TEXT_FORMAT, u"3001-01-01 07:59:59"},
+    {"local_beyond_3001_0759_empty", 32535216000, TIME_TEXT_FORMAT, u""},
+    {"largest_instant_local_too_late_empty", kMax, TIME_TEXT_FORMAT, u""},
+    {"minus_one_empty", -1, TIME_TEXT_FORMAT, u""},
+    {"null_format_empty", 0, nullptr, u""},
+    {"day_of_year_fallback", 1298908800, u"%j", u"060"},
+    {"utc_offset_fallback", 1298908800, u"%z", u"+0800"},
+    {"zone_name_fallback", 1298908800, u"%Z", u"CST"},
+    {"mixed_fast_and_fallback", 1298908800, u"[%Y/%j/%m|%a %b %e|%%|%-d]", u"[2011/060/03|Tue Mar  1|%|1]"},
+    {"wide_literals", 1298908800, u"%Y年%m月%d日", u"2011年03月01日"},
+    {"surrogate_pair_literal", 1298908800, u"\U0001F600%H", u"\U0001F60000"},
+    {"expansion_127_kept", 1298908800, kYear31Abc.c_str(), Repeat(u"2011", 31) + u"abc"},
+    {"expansion_128_empty", 1298908800, kYear32.c_str(), u""},
+    {"fallback_width_120_kept", 1298908800, u"%120Y", Repeat(u"0", 116) + u"2011"},
+};
+
+const std::vector<FormatRow> kUtc0Formats = {
+    {"epoch", 0, TIME_TEXT_FORMAT, u"1970-01-01 00:00:00"},
+    {"int32_max", 2147483647, TIME_TEXT_FORMAT, u"2038-01-19 03:14:07"},
+    {"largest", kMax, TIME_TEXT_FORMAT, u"3001-01-01 07:59:59"},
+    {"beyond_largest_empty", kMax + 1, TIME_TEXT_FORMAT, u""},
+};
+
+const std::vector<FormatRow> kEst5Formats = {
+    {"epoch_is_1969", 0, TIME_TEXT_FORMAT, u"1969-12-31 19:00:00"},
+    {"largest", kMax, TIME_TEXT_FORMAT, u"3001-01-01 02:59:59"},
+    {"utc_offset_fallback", 0, u"%z", u"-0500"},
+};
+
+const std::vector<FormatRow> kHst10Formats = {
+    {"epoch_is_1969", 0, TIME_TEXT_FORMAT, u"1969-12-31 14:00:00"},
+    {"largest", kMax, TIME_TEXT_FORMAT, u"3000-12-31 21:59:59"},
+};
+
+const std::vector<FormatRow> kUsEasternFormats = {
+    {"last_standard_second", 1615705199, TIME_TEXT_FORMAT, u"2021-03-14 01:59:59"},
+    {"first_summer_second", 1615705200, TIME_TEXT_FORMAT, u"2021-03-14 03:00:00"},
+    {"last_summer_second", 1636264799, TIME_TEXT_FORMAT, u"2021-11-07 01:59:59"},
+    {"first_standard_second", 1636264800, TIME_TEXT_FORMAT, u"2021-11-07 01:00:00"},
+    {"summer_zone_name", 1625155200, u"%Z %z", u"EDT -0400"},
+    {"winter_zone_name", 1610730000, u"%Z %z", u"EST -0500"},
+};
+
+const std::vector<FormatRow> kMoscowFormats = {
+    {"summer_2000", 963648000, u"%Y-%m-%d %H:%M:%S %Z", u"2000-07-15 12:00:00 MSD"},
+    {"winter_2012", 1326614400, u"%Y-%m-%d %H:%M:%S %z", u"2012-01-15 12:00:00 +0400"},
+    {"standard_change_2011", 1301180400, TIME_TEXT_FORMAT, u"2011-03-27 03:00:00"},
+};
+
+const std::vector<FormatRow> kShanghaiFormats = {
+    {"summer_1988", 583729200, u"%Y-%m-%d %H:%M:%S %z", u"1988-07-01 12:00:00 +0900"},
+    {"summer_2011", 1309492800, u"%Y-%m-%d %H:%M:%S %z", u"2011-07-01 12:00:00 +0800"},
+};
+
+// ------------------------------------------------------------------------------------------------
+// Parameterised tests: one instantiation per zone, named after its suite
+
+class FromFields : public testing::TestWithParam<FieldsCase> {
+protected:
+    void SetUp() override { REQUIRE_ZONE(GetParam().zone); }
+};
+
+TEST_P(FromFields, Converts)
+{
+    const FieldsRow& r = GetParam().row;
+    std::int64_t seconds = -1;
+    std::u16string text;
+    const HRESULT code = CodeOf([&] {
+        const CTimeValue value(r.year, r.month, r.day, r.hour, r.minute, r.second, r.flag);
+        seconds = value.GetSeconds();
+        text = value.FormatTime(TIME_TEXT_FORMAT);
+    });
+    ASSERT_EQ(CodeName(code), CodeName(r.code));
+    if (r.code == S_OK) {
+        EXPECT_EQ(seconds, r.seconds);
+        if (r.text != nullptr) {
+            EXPECT_EQ(text, r.text);
+        }
+        EXPECT_EQ(text.size(), 19u);
+    }
+}
+
+class Formats : public testing::TestWithParam<FormatCase> {
+protected:
+    void SetUp() override { REQUIRE_ZONE(GetParam().zone); }
+};
+
+TEST_P(Formats, Expands)
+{
+    const FormatRow& r = GetParam().row;
+    std::u16string text;
+    ASSERT_EQ(CodeName(CodeOf([&] { text = CTimeValue(r.seconds).FormatTime(r.format); })), "S_OK");
+    EXPECT_EQ(text, r.expected);
+    EXPECT_LE(text.size(), 127u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Common, FromFields, testing::ValuesIn(InZone<FieldsCase>(kAnyZone, kAnyZoneFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Common, Formats, testing::ValuesIn(InZone<FormatCase>(kAnyZone, kAnyZoneFormats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cst8, FromFields, testing::ValuesIn(InZone<FieldsCase>(kCst8, kCst8Fields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cst8, Formats, testing::ValuesIn(InZone<FormatCase>(kCst8, kCst8Formats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Utc0, FromFields, testing::ValuesIn(InZone<FieldsCase>(kUtc0, kUtc0Fields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Utc0, Formats, testing::ValuesIn(InZone<FormatCase>(kUtc0, kUtc0Formats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Est5, FromFields, testing::ValuesIn(InZone<FieldsCase>(kEst5, kEst5Fields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Est5, Formats, testing::ValuesIn(InZone<FormatCase>(kEst5, kEst5Formats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Hst10, FromFields, testing::ValuesIn(InZone<FieldsCase>(kHst10, kHst10Fields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Hst10, Formats, testing::ValuesIn(InZone<FormatCase>(kHst10, kHst10Formats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(UsEastern, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kUsEastern, kUsEasternFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(UsEastern, Formats,
+    testing::ValuesIn(InZone<FormatCase>(kUsEastern, kUsEasternFormats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Moscow, FromFields, testing::ValuesIn(InZone<FieldsCase>(kMoscow, kMoscowFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Moscow, Formats, testing::ValuesIn(InZone<FormatCase>(kMoscow, kMoscowFormats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(Shanghai, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kShanghai, kShanghaiFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Shanghai, Formats,
+    testing::ValuesIn(InZone<FormatCase>(kShanghai, kShanghaiFormats)), RowName<FormatCase>);
+
+// ------------------------------------------------------------------------------------------------
+// Zone-independent tests (run in any zone)
+
+TEST(Common, ZoneSettingsLoadAtFirstConversion)
+{
+    if (CTimeValue::ZoneSettingsLoaded())
+        GTEST_SKIP() << "another test of this process converted first";
+    EXPECT_FALSE(g_loadedAtStart);
+    // Neither the seconds constructor nor a format that needs no zone loads the settings, nor does
+    // a construction that fails its field checks.
+    const CTimeValue value(1293811200);
+    EXPECT_EQ(value.GetSeconds(), 1293811200);
+    EXPECT_EQ(value.FormatTime(nullptr), u"");
+    EXPECT_EQ(CTimeValue(-1).FormatTime(TIME_TEXT_FORMAT), u"");
+    EXPECT_EQ(CodeName(CodeOf([] { CTimeValue(2011, 13, 1, 0, 0, 0, -1); })), "E_FAIL");
+    EXPECT_FALSE(CTimeValue::ZoneSettingsLoaded());
+    // The first formatting does.
+    EXPECT_EQ(value.FormatTime(TIME_TEXT_FORMAT).size(), 19u);
+    EXPECT_TRUE(CTimeValue::ZoneSettingsLoaded());
+}
+
+TEST(Common, IsAPlainValue)
+{
+    static_assert(sizeof(CTimeValue) == sizeof(std::int64_t));
+    static_assert(!std::is_polymorphic_v<CTimeValue>);
+    static_assert(std::is_trivially_copyable_v<CTimeValue>);
+    static_assert(std::is_nothrow_constructible_v<CTimeValue, std::int64_t>);
+    EXPECT_EQ(std::u16string(TIME_TEXT_FORMAT), u"%Y-%m-%d %H:%M:%S");
+}
+
+TEST(Common, SecondsAreStoredUnchanged)
+{
+    const std::int64_t values[] = {std::numeric_limits<std::int64_t>::min(), -1, 0, 2147483648, kMax,
+        kMax + 1, std::numeric_limits<std::int64_t>::max()};
+    for (const std::int64_t seconds : values) {
+        const CTimeValue value(seconds);
+        const CTimeValue copy = value;
+        EXPECT_EQ(value.GetSeconds(), seconds);
+        EXPECT_EQ(copy.GetSeconds(), seconds);
+        EXPECT_EQ(copy, value);
+        (void)value.FormatTime(TIME_TEXT_FORMAT); // formatting leaves the value unchanged
+        EXPECT_EQ(value.GetSeconds(), seconds);
+    }
+}
+
+TEST(Common, ExceptionsCarryTheirCodes)
+{
+    try {
+        CTimeValue(1899, 1, 1, 0, 0, 0, -1);
+        FAIL() << "no exception";
+    } catch (const COleException& e) {
+        EXPECT_EQ(e.GetCode(), E_FAIL);
+    }
+    try {
+        CTimeValue(1900, 1, 1, 0, 0, 0, -1);
+        FAIL() << "no exception";
+    } catch (const COleException& e) {
+        EXPECT_EQ(e.GetCode(), E_INVALIDARG);
+    }
+    // The routine that raises failure codes turns E_OUTOFMEMORY into CMemoryException.
+    EXPECT_THROW(ThrowFailureCode(E_OUTOFMEMORY), CMemoryException);
+}
+
+// Other specifications than the fast six are the C library's: the result equals wcsftime's.
+TEST(Common, FallbackAgreesWithCLibrary)
+{
+    const std::pair<const char16_t*, const wchar_t*> formats[] = {
+        {u"%c", L"%c"},
+        {u"%x %X %D %T %R %r", L"%x %X %D %T %R %r"},
+        {u"%a %A %b %B %h %p %I %l %y %C", L"%a %A %b %B %h %p %I %l %y %C"},
+        {u"%G %g %V %U %W %u %w %e %j", L"%G %g %V %U %W %u %w %e %j"},
+        {u"%z %Z %n%t", L"%z %Z %n%t"},
+        {u"%_5m|%-H|%^a|%#Z|%010Y|%Ey|%Od", L"%_5m|%-H|%^a|%#Z|%010Y|%Ey|%Od"},
+        {u"abc%", L"abc%"},
+        {u"%q", L"%q"},
+    };
+    const std::int64_t instants[] = {0, 1293811200, 1625155200, 2147483647, 15000000000};
+    for (const std::int64_t t : instants) {
+        for (const auto& [ours, theirs] : formats) {
+            const std::u16string text = CTimeValue(t).FormatTime(ours);
+            const std::u16string reference = CLibraryFormat(t, theirs);
+            EXPECT_EQ(text, reference.size() <= 127 ? reference : u"")
+                << "instant " << t << ", format " << Narrow(ours);
+        }
+    }
+}
+
+// Many threads filling the zone cache at once give the same results as one thread.
+TEST(Common, ConcurrentFirstUse)
+{
+    constexpr int kThreads = 8;
+    std::vector<std::vector<std::int64_t>> results(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<bool> go {false};
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([i, &results, &go] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int year = 1970 + i; year <= 3000; year += 3) {
+                const CTimeValue value(year, 7, 1, 12, 0, 0, -1);
+                results[static_cast<std::size_t>(i)].push_back(value.GetSeconds());
+                if (value.FormatTime(TIME_TEXT_FORMAT).size() != 19)
+                    results[static_cast<std::size_t>(i)].push_back(-1);
+            }
+        });
+    }
+    go.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i) {
+        std::size_t k = 0;
+        for (int year = 1970 + i; year <= 3000; year += 3, ++k) {
+            ASSERT_LT(k, results[static_cast<std::size_t>(i)].size());
+            EXPECT_EQ(
+                results[static_cast<std::size_t>(i)][k], CTimeValue(year, 7, 1, 12, 0, 0, -1).GetSeconds())
+                << year;
+        }
+        EXPECT_EQ(k, results[static_cast<std::size_t>(i)].size());
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Per-zone fixtures: properties over many instants
+
+#define ZONE_FIXTURE(Suite, zone)                                                                            \
+    class Suite : public testing::Test {                                                                     \
+    protected:                                                                                               \
+        void SetUp() override { REQUIRE_ZONE(zone); }                                                        \
+    }
+
+ZONE_FIXTURE(Cst8, kCst8);
+ZONE_FIXTURE(Utc0, kUtc0);
+ZONE_FIXTURE(Est5, kEst5);
+ZONE_FIXTURE(Hst10, kHst10);
+ZONE_FIXTURE(UsEastern, kUsEastern);
+ZONE_FIXTURE(HostTz, kUnsetZone);
+
+class Moscow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_ZONE(kMoscow);
+        RequireZoneFile("Europe/Moscow");
+    }
+};
+
+class Shanghai : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_ZONE(kShanghai);
+        RequireZoneFile("Asia/Shanghai");
+    }
+};
+
+constexpr std::int64_t kSparseStep = 7777777; // about 90 days, not a multiple of any clock unit
+constexpr std::int64_t kYear2040 = 2208988800;
+
+void CheckWholeSpan()
+{
+    CheckTextAndRoundTrip(-86400, kMax + 86400, kSparseStep);
+    CheckTextAndRoundTrip(-90000, 90000, 599); // around the epoch
+    CheckTextAndRoundTrip(kMax - 90000, kMax + 90000, 599); // around the end of the span
+}
+
+TEST_F(Cst8, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+    EXPECT_EQ(CheckTextAndRoundTrip(0, kYear2040, 86399), 0);
+}
+
+TEST_F(Utc0, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+}
+
+TEST_F(Est5, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+}
+
+TEST_F(Hst10, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+}
+
+TEST_F(UsEastern, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+    // Every change 1970-2040 is met many times; the repeated hour each autumn gives later twins.
+    const int repeated = CheckTextAndRoundTrip(0, kYear2040, 1201);
+    EXPECT_GT(repeated, 70 * 2);
+}
+
+TEST_F(Moscow, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+    EXPECT_GT(CheckTextAndRoundTrip(0, kYear2040, 1201), 0);
+}
+
+TEST_F(Shanghai, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+    EXPECT_GT(CheckTextAndRoundTrip(504921600 /* 1986 */, 694224000 /* 1992 */, 601), 0);
+}
+
+TEST_F(HostTz, TextAndRoundTripOverTheSpan)
+{
+    CheckWholeSpan();
+    CheckTextAndRoundTrip(0, kYear2040, 3601);
+}
+
+// An empty TZ is the host's zone (Part 2.1), although the C library alone reads it as UTC. The
+// reference is the C library's own rendering with TZ unset, taken before the first conversion of
+// this process; the C library is then put back into its empty-TZ (UTC) state, so that only the time
+// value's loading can bring the host zone back.
+TEST(EmptyTz, BehavesLikeTheHostZone)
+{
+    if (!StartTz().has_value() || !StartTz()->empty())
+        GTEST_SKIP()
+            << "needs a process started with TZ set to the empty string (ctest runs it so); this one has "
+            << StartTzText();
+    ASSERT_FALSE(CTimeValue::ZoneSettingsLoaded()) << "this test must be the process's first conversion";
+
+    std::vector<std::int64_t> instants;
+    for (std::int64_t t = 0; t <= kYear2040; t += 2591999)
+        instants.push_back(t);
+    instants.push_back(1625155200); // northern summer
+    instants.push_back(1610730000); // northern winter
+    instants.push_back(kMax - 86400 * 400);
+
+    ::unsetenv("TZ");
+    ::tzset();
+    std::vector<std::u16string> host;
+    bool hostIsUtc = true;
+    for (const std::int64_t t : instants) {
+        host.push_back(CLibraryFormat(t, L"%Y-%m-%d %H:%M:%S"));
+        hostIsUtc = hostIsUtc && CLibraryOffset(t) == 0;
+    }
+    ::setenv("TZ", "", 1);
+    ::tzset();
+    EXPECT_EQ(CLibraryOffset(1625155200), 0) << "the C library reads an empty TZ as UTC";
+
+    for (std::size_t i = 0; i < instants.size(); ++i) {
+        const CTimeValue value(instants[i]);
+        const std::u16string text = value.FormatTime(TIME_TEXT_FORMAT);
+        EXPECT_EQ(text, host[i]) << "instant " << instants[i];
+        const std::optional<Fields> f = ParseText(text);
+        ASSERT_TRUE(f.has_value());
+        EXPECT_EQ(CTimeValue(f->year, f->month, f->day, f->hour, f->minute, f->second, -1).GetSeconds(),
+            instants[i]);
+    }
+    EXPECT_TRUE(CTimeValue::ZoneSettingsLoaded());
+    EXPECT_EQ(std::getenv("TZ"), nullptr) << "the empty TZ is removed when the settings load";
+    if (hostIsUtc)
+        std::cout << "[   NOTE   ] the host zone (/etc/localtime) is UTC here, so this run cannot tell the "
+                     "host zone "
+                     "from the C library's reading of an empty TZ\n";
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The time value (spec Part 2.1): a count of seconds since 1970-01-01 00:00:00 UTC, built from
+// local calendar fields or from a seconds count, rendered as local text.
+//
+// This header and its implementation know nothing of windows, dialogs or the toolkit: they use the
+// standard library, the C library's calendar-time functions for the host's zone data, and the
+// plain-C++ exception family of platform/Exception.h.
+
+#include "platform/Exception.h" // COleException, CMemoryException, ThrowFailureCode, E_FAIL, ...
+
+#include <cstdint>
+#include <string>
+
+// The system's text form of a time value: always 19 characters for a value inside the span.
+inline constexpr char16_t TIME_TEXT_FORMAT[] = u"%Y-%m-%d %H:%M:%S";
+
+class CTimeValue {
+public:
+    // The representable span: instants 0 .. kMaxSeconds (1970-01-01 00:00:00 UTC through
+    // 3001-01-01 07:59:59 UTC) whose local time is no later than 3001-01-01 07:59:59, i.e. whose
+    // local wall-clock count (instant plus UTC offset) is at most kMaxLocalSeconds.
+    static constexpr std::int64_t kMinSeconds = 0;
+    static constexpr std::int64_t kMaxSeconds = 32535244799;
+    static constexpr std::int64_t kMaxLocalSeconds = 32535244799;
+    // Field bounds of the construction from calendar fields (step 1 of Part 2.1).
+    static constexpr int kMinYear = 1900;
+    // The format buffer: 128 UTF-16 units, so an expansion may hold at most 127.
+    static constexpr int kFormatBufferSize = 128;
+
+    // Local calendar fields to an instant (Part 2.1 steps 1-6). dstFlag: > 0 the fields are
+    // daylight-saving time, 0 standard time, < 0 the zone's rules decide.
+    // Throws COleException(E_FAIL) for a field out of its range (checked in the order year, month,
+    // day, hour, minute, second), COleException(E_INVALIDARG) for a result outside the span, and
+    // CMemoryException if the zone cache cannot be allocated.
+    CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag);
+
+    // Stores the count unchanged; never fails.
+    explicit CTimeValue(std::int64_t seconds) noexcept
+        : m_seconds(seconds)
+    {
+    }
+
+    [[nodiscard]] std::int64_t GetSeconds() const noexcept { return m_seconds; }
+
+    // The local time of the value expanded by a strftime-style format into at most 127 UTF-16
+    // units. A null format, a value outside the span, and an empty or over-long expansion give the
+    // empty string. %Y %m %d %H %M %S %% are expanded here; every other conversion specification
+    // is handed to the C library's wcsftime. Throws CMemoryException when memory runs out.
+    [[nodiscard]] std::u16string FormatTime(const char16_t* format) const;
+
+    // True once the process's zone settings have been loaded (at the first construction from
+    // calendar fields or the first formatting). For tests.
+    [[nodiscard]] static bool ZoneSettingsLoaded() noexcept;
+
+    friend bool operator==(const CTimeValue&, const CTimeValue&) = default;
+
+private:
+    std::int64_t m_seconds;
+};
