@@ -1,4 +1,4 @@
-// Tests of the time value (spec Part 2.1).
+// Tests of the time value.
 //
 // The zone settings are loaded once per process, at the first conversion, so one process cannot
 // test several zones. tests/CMakeLists.txt therefore runs this binary once per zone, with TZ set
@@ -290,7 +290,7 @@ template <class Case> std::string RowName(const testing::TestParamInfo<Case>& in
     return info.param.row.name;
 }
 
-// Part 2.1: field checks come first, in the order year, month, day, hour, minute, second, and all
+// Field checks come first, in the order year, month, day, hour, minute, second, and all
 // fail with E_FAIL whatever the zone; then the span, E_INVALIDARG.
 const std::vector<FieldsRow> kAnyZoneFields = {
     {"year_1899_fails", 1899, 12, 31, 0, 0, 0, -1, E_FAIL, 0, nullptr},
@@ -318,7 +318,7 @@ const std::vector<FieldsRow> kAnyZoneFields = {
     {"year_int_max_flag_positive", INT_MAX, 12, 31, 23, 59, 59, 1, E_INVALIDARG, 0, nullptr},
 };
 
-// Zone 8 hours east of UTC without daylight-saving time: Part 2.1's edge cases.
+// Zone 8 hours east of UTC without daylight-saving time: the edge cases of the span.
 const std::vector<FieldsRow> kCst8Fields = {
     {"date_2011_01_01", 2011, 1, 1, 0, 0, 0, -1, S_OK, 1293811200, u"2011-01-01 00:00:00"},
     {"flag_zero_same", 2011, 1, 1, 0, 0, 0, 0, S_OK, 1293811200, u"2011-01-01 00:00:00"},
@@ -674,7 +674,7 @@ TEST(Common, ExceptionsCarryTheirCodes)
     EXPECT_THROW(ThrowFailureCode(E_OUTOFMEMORY), CMemoryException);
 }
 
-// Other specifications than the fast six are the C library's: the result equals wcsftime's.
+// Conversions other than the fast six are the C library's: the result equals wcsftime's.
 TEST(Common, FallbackAgreesWithCLibrary)
 {
     const std::pair<const char16_t*, const wchar_t*> formats[] = {
@@ -823,7 +823,7 @@ TEST_F(HostTz, TextAndRoundTripOverTheSpan)
     CheckTextAndRoundTrip(0, kYear2040, 3601);
 }
 
-// An empty TZ is the host's zone (Part 2.1), although the C library alone reads it as UTC. The
+// An empty TZ is the host's zone, although the C library alone reads it as UTC. The
 // reference is the C library's own rendering with TZ unset, taken before the first conversion of
 // this process; the C library is then put back into its empty-TZ (UTC) state, so that only the time
 // value's loading can bring the host zone back.

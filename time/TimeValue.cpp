@@ -1,13 +1,12 @@
-// The time value (spec Part 2.1). Knows nothing of windows: standard library, the C library's
+// The time value. Knows nothing of windows: standard library, the C library's
 // calendar-time functions (tzset, localtime_r, wcsftime) and platform/Exception.h only.
 //
 // How the zone is used
 // --------------------
 // The C library is asked about the zone only through localtime_r (UTC offset tm_gmtoff and the
 // daylight-saving indicator tm_isdst of an instant), and only while a cache is being filled. The
-// conversions themselves (calendar fields to an instant: steps 2 to 6 of Part 2.1; instant to
-// local text) are computed here from that cache: never through mktime, whose choice for skipped
-// and repeated local times differs from Part 2.1's step 5, and never through localtime_r on the
+// conversions themselves (calendar fields to an instant; instant to local text) are computed here from that cache: never through mktime, whose choice for skipped
+// and repeated local times differs from ours (see the daylight-saving step below), and never through localtime_r on the
 // hot path, which would cost a lock and a table search per call.
 //
 // The cache is a table per UTC year (1969 .. 3002, the years that the span and its margins
@@ -153,7 +152,7 @@ std::atomic<bool> g_zoneLoaded {false};
 void LoadZoneSettings()
 {
     std::call_once(g_zoneOnce, [] {
-        // Part 2.1: TZ when it is set and not empty, otherwise the host's configured zone. The C
+        // TZ when it is set and not empty, otherwise the host's configured zone. The C
         // library alone reads an empty TZ as UTC, so an empty TZ is removed before tzset loads the
         // settings; tzset (not the _r functions, which load only once) also makes the C library
         // forget any zone it may have loaded earlier from the empty variable.
@@ -600,25 +599,25 @@ bool IsSpecificationFlag(char16_t c)
         || (c >= u'0' && c <= u'9') || c == u'E' || c == u'O';
 }
 
-// Expands one conversion specification [spec, specEnd) with the C library's wcsftime. A sentinel
+// Expands one conversion [conversion, conversionEnd) with the C library's wcsftime. A sentinel
 // character in front of it tells an empty expansion (returns 1) from one that does not fit
 // (returns 0), which wcsftime reports alike.
-bool ExpandWithCLibrary(const char16_t* spec, const char16_t* specEnd, const std::tm& tm, Output& out)
+bool ExpandWithCLibrary(const char16_t* conversion, const char16_t* conversionEnd, const std::tm& tm, Output& out)
 {
     constexpr std::size_t kSpecCapacity = 64;
     wchar_t fixedSpec[kSpecCapacity];
     std::wstring longSpec; // only for absurdly long flag and width runs
     wchar_t* wideSpec = fixedSpec;
-    const auto length = static_cast<std::size_t>(specEnd - spec);
+    const auto length = static_cast<std::size_t>(conversionEnd - conversion);
     if (length + 2 > kSpecCapacity) {
         longSpec.resize(length + 2);
         wideSpec = longSpec.data();
     }
     std::size_t n = 0;
     wideSpec[n++] = L'\x1';
-    for (const char16_t* p = spec; p < specEnd; ++p) {
+    for (const char16_t* p = conversion; p < conversionEnd; ++p) {
         char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p + 1 < specEnd && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && p + 1 < conversionEnd && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
             ++p;
         }
@@ -691,7 +690,7 @@ std::u16string Format(int64_t t, const char16_t* format)
             ok = out.Put(u'%');
             break;
         default: {
-            // Any other specification: flags, width, an E or O modifier, then the conversion
+            // Any other conversion: flags, width, an E or O modifier, then the conversion
             // character (a surrogate pair counts as one); handed whole to the C library with the
             // C library's own broken-down time, tm_gmtoff and tm_zone included.
             const char16_t* end = p + 1;
@@ -760,7 +759,7 @@ CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int s
         const int64_t standard = wall - StandardOffsetForWall(wall, year);
 
         // Step 5. The daylight-saving decision is taken ONCE, on the standard reading s, and not
-        // repeated for the result r: Part 2.1 fixes it so (glibc's mktime searches for a
+        // repeated for the result r (glibc's mktime searches for a
         // consistent reading instead and differs exactly here). Hence, with the clock going
         // forward at 02:00 (EST5EDT 2021-03-14), the skipped 02:30 reads s = 07:30 UTC, which is
         // daylight-saving time, so r = s - 1 h = 06:30 UTC, whose text is 01:30 (EST); and the

@@ -1,5 +1,5 @@
 #pragma once
-// The time value (spec Part 2.1): a count of seconds since 1970-01-01 00:00:00 UTC, built from
+// The time value: a count of seconds since 1970-01-01 00:00:00 UTC, built from
 // local calendar fields or from a seconds count, rendered as local text.
 //
 // This header and its implementation know nothing of windows, dialogs or the toolkit: they use the
@@ -22,12 +22,12 @@ public:
     static constexpr std::int64_t kMinSeconds = 0;
     static constexpr std::int64_t kMaxSeconds = 32535244799;
     static constexpr std::int64_t kMaxLocalSeconds = 32535244799;
-    // Field bounds of the construction from calendar fields (step 1 of Part 2.1).
+    // Field bounds of the construction from calendar fields (checked first).
     static constexpr int kMinYear = 1900;
     // The format buffer: 128 UTF-16 units, so an expansion may hold at most 127.
     static constexpr int kFormatBufferSize = 128;
 
-    // Local calendar fields to an instant (Part 2.1 steps 1-6). dstFlag: > 0 the fields are
+    // Local calendar fields to an instant. dstFlag: > 0 the fields are
     // daylight-saving time, 0 standard time, < 0 the zone's rules decide.
     // Throws COleException(E_FAIL) for a field out of its range (checked in the order year, month,
     // day, hour, minute, second), COleException(E_INVALIDARG) for a result outside the span, and
@@ -44,7 +44,7 @@ public:
 
     // The local time of the value expanded by a strftime-style format into at most 127 UTF-16
     // units. A null format, a value outside the span, and an empty or over-long expansion give the
-    // empty string. %Y %m %d %H %M %S %% are expanded here; every other conversion specification
+    // empty string. %Y %m %d %H %M %S %% are expanded here; every other conversion
     // is handed to the C library's wcsftime. Throws CMemoryException when memory runs out.
     [[nodiscard]] std::u16string FormatTime(const char16_t* format) const;
 
