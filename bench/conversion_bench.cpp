@@ -1,0 +1,298 @@
+// The time value and the exchange's integer reading, each beside the C library doing the same job:
+//   CTimeValue from local fields      vs  mktime with tm_isdst = -1
+//   CTimeValue::FormatTime            vs  localtime_r + strftime
+//   ParseInt32                        vs  sscanf("%d")
+// The zone is loaded once per process, so run the program once per zone (bench/conversion.sh
+// does: TZ=CST-8, Asia/Shanghai, America/New_York). Repetitions of all benchmarks are interleaved
+// at random, so each ratio compares figures taken side by side; the ratios of the medians are
+// printed after the table.
+//
+//   conversion_bench --loop <from-fields|format|parse|mktime|localtime> <count>
+// does only <count> conversions of one kind, for counting system calls (bench/conversion.sh runs
+// it under strace -c with two counts).
+
+#include "platform/IntegerParse.h"
+#include "time/TimeValue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Fields {
+    int year, month, day, hour, minute, second;
+};
+
+// 256 local date-times from 1971 to 2098, every month and hour, inside the span in every zone,
+// so that neither side meets only one cached year or a single day of it.
+const std::array<Fields, 256>& SampleFields()
+{
+    static const std::array<Fields, 256> fields = [] {
+        std::array<Fields, 256> out {};
+        std::uint32_t x = 12345;
+        for (Fields& f : out) {
+            x = x * 1103515245u + 12345u;
+            f = { 1971 + static_cast<int>(x >> 8) % 128, 1 + static_cast<int>(x >> 4) % 12, 1 + static_cast<int>(x >> 12) % 28,
+                static_cast<int>(x >> 16) % 24, static_cast<int>(x >> 20) % 60, static_cast<int>(x >> 26) % 60 };
+        }
+        return out;
+    }();
+    return fields;
+}
+
+// Instants from 1970 to 2106 to format.
+const std::array<std::int64_t, 256>& SampleInstants()
+{
+    static const std::array<std::int64_t, 256> instants = [] {
+        std::array<std::int64_t, 256> out {};
+        std::uint64_t x = 987654321;
+        for (std::int64_t& t : out) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            t = static_cast<std::int64_t>((x >> 20) % 4294967296ull);
+        }
+        return out;
+    }();
+    return instants;
+}
+
+// What people type into the boxes, in both encodings.
+constexpr std::array<std::string_view, 8> kTexts { "2011", "1", "0", "  42", "1293811200", "-5", "2147483647", "12abc" };
+
+const std::vector<std::u16string>& Texts16()
+{
+    static const std::vector<std::u16string> texts = [] {
+        std::vector<std::u16string> out;
+        for (std::string_view t : kTexts)
+            out.emplace_back(t.begin(), t.end());
+        return out;
+    }();
+    return texts;
+}
+
+std::tm ToTm(const Fields& f)
+{
+    std::tm tm {};
+    tm.tm_year = f.year - 1900;
+    tm.tm_mon = f.month - 1;
+    tm.tm_mday = f.day;
+    tm.tm_hour = f.hour;
+    tm.tm_min = f.minute;
+    tm.tm_sec = f.second;
+    tm.tm_isdst = -1;
+    return tm;
+}
+
+// Days from 1970-01-01 (H. Hinnant's days_from_civil): the arithmetic a fixed-offset zone needs.
+constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+void BM_TimeValueFromFields(benchmark::State& state)
+{
+    const auto& fields = SampleFields();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Fields& f = fields[i++ % fields.size()];
+        const CTimeValue value(f.year, f.month, f.day, f.hour, f.minute, f.second, -1);
+        benchmark::DoNotOptimize(value.GetSeconds());
+    }
+}
+BENCHMARK(BM_TimeValueFromFields);
+
+void BM_MktimeFromFields(benchmark::State& state)
+{
+    const auto& fields = SampleFields();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::tm tm = ToTm(fields[i++ % fields.size()]);
+        benchmark::DoNotOptimize(std::mktime(&tm));
+    }
+}
+BENCHMARK(BM_MktimeFromFields);
+
+// The floor: a fixed offset of +08:00 and no zone lookup at all.
+void BM_FixedOffsetArithmetic(benchmark::State& state)
+{
+    const auto& fields = SampleFields();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Fields& f = fields[i++ % fields.size()];
+        const std::int64_t seconds
+            = DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second - 28800;
+        benchmark::DoNotOptimize(seconds);
+    }
+}
+BENCHMARK(BM_FixedOffsetArithmetic);
+
+void BM_TimeValueFormat(benchmark::State& state)
+{
+    const auto& instants = SampleInstants();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::u16string text = CTimeValue(instants[i++ % instants.size()]).FormatTime(TIME_TEXT_FORMAT);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_TimeValueFormat);
+
+void BM_LocaltimeStrftime(benchmark::State& state)
+{
+    const auto& instants = SampleInstants();
+    std::size_t i = 0;
+    char buffer[128];
+    for (auto _ : state) {
+        const std::time_t t = static_cast<std::time_t>(instants[i++ % instants.size()]);
+        std::tm tm {};
+        localtime_r(&t, &tm);
+        benchmark::DoNotOptimize(std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LocaltimeStrftime);
+
+void BM_ParseInt32(benchmark::State& state)
+{
+    const auto& texts = Texts16();
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseInt32(texts[i++ % texts.size()]));
+}
+BENCHMARK(BM_ParseInt32);
+
+void BM_Sscanf(benchmark::State& state)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        int value = 0;
+        benchmark::DoNotOptimize(std::sscanf(kTexts[i++ % kTexts.size()].data(), "%d", &value));
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_Sscanf);
+
+struct Ratio {
+    const char* subject;
+    const char* baseline;
+    double goal; // at most this many times the baseline
+};
+
+constexpr Ratio kRatios[] = {
+    { "BM_TimeValueFromFields", "BM_MktimeFromFields", 0.5 },
+    { "BM_TimeValueFormat", "BM_LocaltimeStrftime", 1.0 },
+    { "BM_ParseInt32", "BM_Sscanf", 1.0 },
+};
+
+// The console table as usual, then the ratios of the medians (of the single runs when there are
+// no repetitions). CPU time, not wall time: on a busy machine wall time also counts the waits for a
+// core, which have nothing to do with either side.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                m_medians.emplace(name, run.GetAdjustedCPUTime());
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const char* zone = std::getenv("TZ");
+        std::printf("\nRatios of the medians of CPU time, TZ=%s\n", zone ? zone : "(unset)");
+        for (const Ratio& r : kRatios) {
+            const auto subject = m_medians.find(r.subject);
+            const auto baseline = m_medians.find(r.baseline);
+            if (subject == m_medians.end() || baseline == m_medians.end() || baseline->second <= 0)
+                continue;
+            const double ratio = subject->second / baseline->second;
+            std::printf("  %-24s / %-22s %8.2f ns / %8.2f ns = %5.2fx  (goal <= %.2fx: %s)\n", r.subject, r.baseline,
+                subject->second, baseline->second, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
+
+// --loop: a fixed number of conversions of one kind and nothing else.
+int Loop(const char* kind, long count)
+{
+    const auto& fields = SampleFields();
+    const auto& instants = SampleInstants();
+    const auto& texts = Texts16();
+    std::int64_t sink = 0;
+    char buffer[128];
+    for (long i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i) % 256;
+        const Fields& f = fields[k];
+        if (std::strcmp(kind, "from-fields") == 0) {
+            sink += CTimeValue(f.year, f.month, f.day, f.hour, f.minute, f.second, -1).GetSeconds();
+        } else if (std::strcmp(kind, "format") == 0) {
+            sink += static_cast<std::int64_t>(CTimeValue(instants[k]).FormatTime(TIME_TEXT_FORMAT).size());
+        } else if (std::strcmp(kind, "parse") == 0) {
+            sink += ParseInt32(texts[k % texts.size()]).value_or(0);
+        } else if (std::strcmp(kind, "mktime") == 0) {
+            std::tm tm = ToTm(f);
+            sink += std::mktime(&tm);
+        } else if (std::strcmp(kind, "localtime") == 0) {
+            const std::time_t t = static_cast<std::time_t>(instants[k]);
+            std::tm tm {};
+            localtime_r(&t, &tm);
+            sink += static_cast<std::int64_t>(std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm));
+        } else {
+            std::fprintf(stderr, "unknown kind %s\n", kind);
+            return 2;
+        }
+    }
+    return sink == 42 ? 1 : 0; // keeps the work observable
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--loop") == 0)
+        return Loop(argv[2], std::atol(argv[3]));
+
+    // Defaults first, so that flags given on the command line win.
+    std::vector<char*> args { argv[0] };
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.push_back(repetitions.data());
+    args.push_back(interleave.data());
+    args.push_back(aggregates.data());
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

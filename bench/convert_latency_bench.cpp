@@ -1,0 +1,169 @@
+// From the convert button's click to both result texts set, on the real main dialog (Qt's
+// offscreen platform), beside a bare Qt floor: a button whose slot reads eight line edits and sets
+// two labels. The difference of the medians is the program's own work (goal: under 1 ms). CPU
+// time, not wall time: on a busy machine wall time also counts the waits for a core.
+//
+// Each iteration changes the year and the reverse timestamp first (timing paused), so that both
+// texts really change on every click: a label given its own text again does nothing.
+
+#include "dialog/VelkorDlg.h"
+#include "platform/DialogWindow.h"
+#include "platform/WinApp.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+class BenchApp final : public CWinApp {
+public:
+    bool OnAppStart() override { return false; }
+};
+
+// The two inputs a click alternates between, and what each must show afterwards (in CST-8).
+struct Input {
+    const char* year;
+    const char* reverse;
+};
+constexpr std::array<Input, 2> kInputs { { { "2011", "0" }, { "2012", "1293811200" } } };
+
+void BM_ConvertClick(benchmark::State& state)
+{
+    CVelkorDlg dialog;
+    if (!dialog.Create()) {
+        state.SkipWithError("the main dialog was not created");
+        return;
+    }
+    QApplication::processEvents();
+    DialogWindow* window = dialog.Window();
+    auto* button = qobject_cast<QPushButton*>(window->Control(IDC_BUTTON_CONVERT));
+    auto* year = qobject_cast<QLineEdit*>(window->Control(IDC_EDIT_YEAR));
+    auto* reverse = qobject_cast<QLineEdit*>(window->Control(IDC_EDIT_REVERSE_TIMESTAMP));
+    auto* timeText = qobject_cast<QLabel*>(window->Control(IDC_STATIC_TIME));
+    auto* reverseText = qobject_cast<QLabel*>(window->Control(IDC_STATIC_REVERSE_TIME));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Input& input = kInputs[i++ % kInputs.size()];
+        year->setText(QString::fromLatin1(input.year));
+        reverse->setText(QString::fromLatin1(input.reverse));
+        state.ResumeTiming();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // A click that did nothing would be fast and wrong.
+    const Input& last = kInputs[(i + kInputs.size() - 1) % kInputs.size()];
+    if (!timeText->text().startsWith(QString::fromLatin1(last.year) + QLatin1Char('-')) || reverseText->text().size() != 19)
+        state.SkipWithError(("the texts were not set: " + timeText->text() + " / " + reverseText->text()).toStdString().c_str());
+    dialog.DestroyWindow();
+}
+BENCHMARK(BM_ConvertClick)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorClick(benchmark::State& state)
+{
+    QDialog window;
+    std::array<QLineEdit*, 8> edits {};
+    for (QLineEdit*& edit : edits)
+        edit = new QLineEdit(QStringLiteral("1"), &window);
+    auto* timeText = new QLabel(&window);
+    auto* reverseText = new QLabel(&window);
+    auto* button = new QPushButton(QStringLiteral("转换(&T)"), &window);
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        qint64 sum = 0;
+        for (QLineEdit* edit : edits)
+            sum += edit->text().toInt();
+        timeText->setText(QString::number(sum));
+        reverseText->setText(QString::number(-sum));
+    });
+    window.show();
+    QApplication::processEvents();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        edits[0]->setText(QString::number(static_cast<int>(i++ % 2)));
+        state.ResumeTiming();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    if (timeText->text().isEmpty())
+        state.SkipWithError("the floor's texts were not set");
+}
+BENCHMARK(BM_FloorClick)->Unit(benchmark::kMicrosecond);
+
+class LatencyReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                m_medians.emplace(name, run.GetAdjustedCPUTime());
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto click = m_medians.find("BM_ConvertClick");
+        const auto floor = m_medians.find("BM_FloorClick");
+        if (click == m_medians.end() || floor == m_medians.end() || floor->second <= 0)
+            return;
+        const double own = click->second - floor->second;
+        std::printf("\nConvert click to both texts set (median CPU time): %.1f us; bare Qt floor %.1f us (ratio %.2fx)\n", click->second,
+            floor->second, click->second / floor->second);
+        std::printf("The program's own work: %.1f us  (goal < 1000 us: %s)\n", own, own < 1000.0 ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The example inputs' texts are those of a zone 8 hours east of UTC; any zone converts them.
+    if (std::getenv("TZ") == nullptr)
+        setenv("TZ", "CST-8", 1);
+
+    std::vector<char*> args { argv[0] };
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.push_back(repetitions.data());
+    args.push_back(interleave.data());
+    args.push_back(aggregates.data());
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    BenchApp app;
+    app.InitFromModule();
+    QApplication application(count, args.data());
+    QApplication::setQuitOnLastWindowClosed(false);
+    LatencyReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
