@@ -12,6 +12,8 @@ public:
     // The maker's web address, opened by the link.
     static constexpr char16_t kMakerUrl[] = u"https://example.org/zov-oziror";
 
+    [[nodiscard]] const CXTHyperLink& GetLink() const { return m_link; }
+
 protected:
     void FieldExchange(ExchangeContext& context) override;
     bool OnDialogInit() override;

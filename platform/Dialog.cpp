@@ -217,8 +217,10 @@ void DialogWindow::PaintDefault()
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Only a click on the dialog's own background: the controls keep their own menus.
-    if (childAt(event->pos()) == nullptr || qobject_cast<QGroupBox*>(childAt(event->pos()))) {
+    // Only a click on the dialog's own background, which static texts and group frames are drawn
+    // on: edit boxes keep their own menus, and buttons take no right click.
+    QWidget* hit = childAt(event->pos());
+    if (hit == nullptr || qobject_cast<QGroupBox*>(hit) || qobject_cast<QLabel*>(hit)) {
         ShowSystemMenu(event->globalPos());
         event->accept();
         return;
@@ -243,6 +245,8 @@ void DialogWindow::ShowSystemMenu(const QPoint& globalPos)
         bool enabled = (item.flags & MF_GRAYED) == 0;
         if (item.id == SC_RESTORE)
             enabled = enabled && minimised;
+        else if (item.id == SC_MOVE)
+            enabled = enabled && !minimised; // a minimised window has no place of its own to move
         else if (item.id == SC_MINIMIZE)
             enabled = enabled && !minimised && (m_owner.GetTemplate().style & WS_MINIMIZEBOX);
         action->setEnabled(enabled);
@@ -256,23 +260,107 @@ void DialogWindow::ShowSystemMenu(const QPoint& globalPos)
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    // Every event of the application passes here: the cheap tests first.
+    const bool moving = m_moveStart.has_value();
+    if (!moving && event->type() != QEvent::KeyPress)
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return false;
+    if (moving)
+        return FilterKeyboardMove(event);
     // A key press travels from the focus widget up through its parents; offer it once, at the
-    // first delivery, as the host offers each queued message once.
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* first = (focus && focus->window() == this) ? focus : this;
-    if (widget != first)
+    // first delivery, as the host offers each queued message once. The window's own focus child
+    // counts also while the window is not the active one (a key sent to it all the same).
+    QWidget* focus = focusWidget();
+    if (watched != (focus ? focus : this))
         return false;
+    const Message message = ToKeyMessage(*static_cast<QKeyEvent*>(event));
     try {
-        return m_owner.FilterDialogMessage(ToKeyMessage(*static_cast<QKeyEvent*>(event)));
+        if (m_owner.FilterDialogMessage(message))
+            return true;
     } catch (...) {
         // Nothing may cross the event loop; the filter's own failures drop nothing.
         return false;
     }
+    // Left to the host: Alt+Space opens the keyboard menu, which for a dialog is its system menu.
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_SPACE) {
+        m_owner.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(VK_SPACE));
+        return true;
+    }
+    return false;
+}
+
+void DialogWindow::BeginKeyboardMove()
+{
+    if (m_moveStart || !isVisible() || isMinimized())
+        return;
+    m_moveStart = pos();
+    grabKeyboard();
+}
+
+void DialogWindow::EndKeyboardMove(bool keepPlace)
+{
+    if (!m_moveStart)
+        return;
+    const QPoint start = *m_moveStart;
+    m_moveStart.reset();
+    releaseKeyboard();
+    if (!keepPlace)
+        move(start);
+}
+
+bool DialogWindow::FilterKeyboardMove(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Every key belongs to the move while it lasts; only these mean something.
+        constexpr int kStep = 8; // pixels per arrow press
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+            move(pos() + QPoint(-kStep, 0));
+            break;
+        case Qt::Key_Right:
+            move(pos() + QPoint(kStep, 0));
+            break;
+        case Qt::Key_Up:
+            move(pos() + QPoint(0, -kStep));
+            break;
+        case Qt::Key_Down:
+            move(pos() + QPoint(0, kStep));
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            EndKeyboardMove(true);
+            break;
+        case Qt::Key_Escape:
+            EndKeyboardMove(false);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        event->accept(); // no access key fires while the window moves: the key press comes to us
+        return true;
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::MouseButtonPress:
+        EndKeyboardMove(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DialogWindow::changeEvent(QEvent* event)
+{
+    // Leaving the window (another window activated, minimised) ends a move where it stands.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        EndKeyboardMove(true);
+    else if (event->type() == QEvent::WindowStateChange && isMinimized())
+        EndKeyboardMove(true);
+    QDialog::changeEvent(event);
 }
 
 // --- CDialog ------------------------------------------------------------------------------------
@@ -305,10 +393,15 @@ bool CDialog::CreateWindowFromTemplate()
     m_ended = false;
     m_endCode = 0;
 
-    // No parent given: the framework takes the active modal dialog as owner, as the host does.
+    // No parent given: the framework takes the main window as owner, or rather the modal box open
+    // over it (its last active pop-up). The main window itself has no owner.
     QWidget* ownerWidget = m_parent && m_parent->m_window ? m_parent->m_window.get() : nullptr;
-    if (ownerWidget == nullptr && GetApp() && GetApp()->m_pMainWnd != this)
+    CDialog* mainWindow = GetApp() ? GetApp()->m_pMainWnd : nullptr;
+    if (ownerWidget == nullptr && mainWindow != this) {
         ownerWidget = QApplication::activeModalWidget();
+        if (ownerWidget == nullptr && mainWindow != nullptr)
+            ownerWidget = mainWindow->m_window.get();
+    }
 
     auto window = std::make_unique<DialogWindow>(*this, ownerWidget, WindowFlagsFor(m_template, ownerWidget != nullptr));
     window->setWindowTitle(ToQString(m_template.caption ? m_template.caption : u""));
@@ -508,12 +601,15 @@ LRESULT CDialog::DefaultHandling(const Message& m)
                 m_window->showNormal();
             return 0;
         case SC_KEYMENU:
-            if (m_window)
+            // Alt+Space; a dialog has no menu bar for the other keys to open.
+            if (m_window && m.lParam == static_cast<LPARAM>(VK_SPACE))
                 m_window->ShowSystemMenu(m_window->mapToGlobal(QPoint(0, 0)));
             return 0;
         case SC_MOVE:
-            // FIXME: moving from the keyboard needs the window manager's help; X11 offers only a
-            // pointer-driven move, so the item is accepted and does nothing.
+            // The window managers offer only a pointer-driven move, so the keyboard move is ours.
+            // FIXME: on Wayland a client cannot place its window; there the arrows do nothing.
+            if (m_window)
+                m_window->BeginKeyboardMove();
             return 0;
         default:
             return 0;

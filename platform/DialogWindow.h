@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <optional>
 #include <unordered_map>
 
 class CDialog;
@@ -33,6 +34,11 @@ public:
     // The host's own painting, for the paint message's default handling.
     void PaintDefault();
 
+    // The system menu's Move from the keyboard: the arrows move the window, Enter or a click keeps
+    // the new place, Esc puts the window back.
+    void BeginKeyboardMove();
+    [[nodiscard]] bool IsMovingByKeyboard() const { return m_moveStart.has_value(); }
+
 protected:
     void reject() override;
     void accept() override;
@@ -40,10 +46,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void EndKeyboardMove(bool keepPlace);
+    bool FilterKeyboardMove(QEvent* event);
+
     CDialog& m_owner;
     std::unordered_map<int, QWidget*> m_controls;
     QPaintEvent* m_paintEvent = nullptr;
     QPointer<QMenu> m_openMenu;
+    std::optional<QPoint> m_moveStart;
 };

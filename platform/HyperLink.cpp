@@ -108,7 +108,11 @@ public:
         const COLORREF colour = m_hovered ? m_hover : (m_visited ? m_visitedColour : m_normal);
         palette.setColor(QPalette::WindowText, ToQColor(colour));
         m_label->setPalette(palette);
-        m_label->setCursor(m_hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (m_hovered)
+            m_label->setCursor(Qt::PointingHandCursor);
+        else
+            m_label->unsetCursor(); // the dialog's own, the normal arrow
+
         m_label->update();
     }
 

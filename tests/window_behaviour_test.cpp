@@ -1,0 +1,544 @@
+// The main dialog as a window: Enter dropped before any control sees it, the keyboard interface that
+// stays, the system menu with its about entry, the system commands, the icons and the minimised
+// painting, and the ways the dialog ends.
+
+#include "about/AboutDlg.h"
+#include "dialog/VelkorDlg.h"
+#include "platform/Icon.h"
+#include "platform/SystemMenu.h"
+#include "platform/WinApp.h"
+#include "res/resource.h"
+#include "tests/support/QtTestSupport.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kBoxes[] = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE,
+    IDC_EDIT_SECOND, IDC_EDIT_REVERSE_TIMESTAMP, IDC_EDIT_TIMESTAMP };
+
+const QString kAboutItem = QStringLiteral("关于 Velkor(&A)...");
+const QString kCloseItem = QStringLiteral("关闭(&C)\tAlt+F4");
+
+// Everything the user reads in the dialog: the eight boxes, then the two time texts.
+QStringList Texts(const CDialog& dialog)
+{
+    QStringList texts;
+    for (int id : kBoxes)
+        texts << EditOf(dialog, id)->text();
+    texts << LabelOf(dialog, IDC_STATIC_TIME)->text() << LabelOf(dialog, IDC_STATIC_REVERSE_TIME)->text();
+    return texts;
+}
+
+// Counts the Enter presses that reach a widget. An object's own filters run after the
+// application's, so a press the dialog's filter consumed is never counted.
+class EnterSpy final : public QObject {
+public:
+    explicit EnterSpy(QWidget* widget) { widget->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                ++presses;
+        }
+        return false;
+    }
+};
+
+struct MenuRow {
+    QString text; // empty for a separator
+    bool separator;
+    bool enabled;
+    friend bool operator==(const MenuRow&, const MenuRow&) = default;
+};
+
+void PrintTo(const MenuRow& row, std::ostream* os)
+{
+    *os << (row.separator ? std::string("----") : row.text.toStdString()) << (row.enabled ? "" : " (greyed)");
+}
+
+// Runs `open`; when the dialog's system menu opens, records its rows and then chooses the item
+// `choose` (by its text) or, when that is empty, closes the menu.
+std::vector<MenuRow> WithSystemMenu(const CDialog& dialog, const std::function<void()>& open, const QString& choose = {})
+{
+    std::vector<MenuRow> rows;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMenu* menu = dialog.Window() ? dialog.Window()->OpenSystemMenu() : nullptr;
+        if (menu == nullptr || !menu->isVisible() || !rows.empty())
+            return;
+        for (QAction* action : menu->actions())
+            rows.push_back({ action->isSeparator() ? QString() : action->text(), action->isSeparator(), action->isEnabled() });
+        for (QAction* action : menu->actions()) {
+            if (!choose.isEmpty() && action->text() == choose) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return rows;
+}
+
+// Runs `action`; every about box it opens is handed to `inspect` while its modal run goes on, and
+// is closed afterwards if `inspect` left it open. Returns how many opened.
+int WithAboutBoxes(const std::function<void()>& action, const std::function<void(CAboutDlg&)>& inspect = {})
+{
+    int opened = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        DialogWindow* window = DialogWindow::Of(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible() || window->property("zovSeen").toBool())
+            return;
+        auto* about = dynamic_cast<CAboutDlg*>(&window->Owner());
+        if (about == nullptr)
+            return;
+        window->setProperty("zovSeen", true);
+        ++opened;
+        if (inspect)
+            inspect(*about);
+        if (window->isVisible())
+            about->EndDialog(IDCANCEL);
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return opened;
+}
+
+void RightClick(QWidget* widget, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+}
+
+class WindowBehaviourTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetApp()->m_pMainWnd = &dialog; // as start-up does: the about box's owner
+        ASSERT_TRUE(dialog.Create());
+        dialog.Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window()));
+    }
+    void TearDown() override
+    {
+        dialog.DestroyWindow();
+        GetApp()->m_pMainWnd = nullptr;
+    }
+
+    [[nodiscard]] QWidget* Control(int id) const { return dialog.Window()->Control(id); }
+    [[nodiscard]] QWidget* Focus() const { return dialog.Window()->focusWidget(); }
+
+    // Converts the defaults, so that both time texts show something, then types a year that
+    // nothing has read yet.
+    void ConvertThenTypeAYear()
+    {
+        QTest::keyClick(Control(IDC_BUTTON_CONVERT), Qt::Key_Space);
+        ASSERT_FALSE(LabelOf(dialog, IDC_STATIC_TIME)->text().isEmpty());
+        ASSERT_FALSE(LabelOf(dialog, IDC_STATIC_REVERSE_TIME)->text().isEmpty());
+        EditOf(dialog, IDC_EDIT_YEAR)->setText(QStringLiteral("1999x"));
+    }
+
+    CVelkorDlg dialog;
+};
+
+// --- Enter ----------------------------------------------------------------------------------------
+
+struct EnterPress {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+};
+
+const EnterPress kEnterPresses[] = {
+    { "Enter", Qt::Key_Return, Qt::NoModifier, false },
+    { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false },
+    { "Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, false },
+    { "Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false },
+    { "Ctrl+Shift+keypad Enter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier, false },
+    { "held Enter repeating", Qt::Key_Return, Qt::NoModifier, true },
+};
+
+void Press(QWidget* target, const EnterPress& press)
+{
+    if (!press.autoRepeat) {
+        QTest::keyClick(target, press.key, press.modifiers);
+        return;
+    }
+    // A held key: the first press, then the keyboard's repeats, then one release.
+    for (int i = 0; i < 4; ++i) {
+        QKeyEvent down(QEvent::KeyPress, press.key, press.modifiers, QStringLiteral("\r"), i > 0);
+        QApplication::sendEvent(target, &down);
+    }
+    QKeyEvent up(QEvent::KeyRelease, press.key, press.modifiers, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &up);
+}
+
+TEST_F(WindowBehaviourTest, EnterReachesNoControlAndChangesNothingWhereverTheFocusIs)
+{
+    ConvertThenTypeAYear(); // a conversion now would show a message box; a write would reset the year
+    std::vector<int> targets(std::begin(kBoxes), std::end(kBoxes));
+    targets.push_back(IDC_BUTTON_CONVERT);
+    targets.push_back(0); // no control focused: the dialog window itself
+
+    for (int id : targets) {
+        for (const EnterPress& press : kEnterPresses) {
+            SCOPED_TRACE(testing::Message() << press.name << " with the focus on " << (id ? std::to_string(id) : "the dialog"));
+            QWidget* target = id ? Control(id) : dialog.Window();
+            if (id)
+                target->setFocus(Qt::TabFocusReason);
+            else if (Focus())
+                Focus()->clearFocus();
+            ASSERT_EQ(Focus(), id ? target : nullptr);
+            const QStringList before = Texts(dialog);
+            EnterSpy atTarget(target);
+            EnterSpy atDialog(dialog.Window());
+
+            const auto boxes = WithMessageBoxes([&] { Press(target, press); });
+
+            EXPECT_EQ(atTarget.presses, 0) << "the control saw Enter";
+            EXPECT_EQ(atDialog.presses, 0) << "the dialog's keyboard interface saw Enter";
+            EXPECT_TRUE(boxes.empty()) << "first box: " << (boxes.empty() ? "" : boxes[0].text.toStdString());
+            EXPECT_EQ(Texts(dialog), before);
+            EXPECT_EQ(Focus(), id ? target : nullptr);
+            EXPECT_TRUE(dialog.Window()->isVisible());
+            EXPECT_EQ(dialog.GetEndCode(), 0);
+        }
+    }
+}
+
+TEST_F(WindowBehaviourTest, OtherKeysStillWorkTheDialog)
+{
+    QWidget* year = Control(IDC_EDIT_YEAR);
+    QWidget* month = Control(IDC_EDIT_MONTH);
+    QWidget* convert = Control(IDC_BUTTON_CONVERT);
+    auto* time = LabelOf(dialog, IDC_STATIC_TIME);
+
+    year->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(year, Qt::Key_Tab);
+    EXPECT_EQ(Focus(), month) << "Tab";
+    QTest::keyClick(month, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), year) << "Shift+Tab";
+
+    // A T typed into a box is text, not the access key.
+    QTest::keyClick(year, Qt::Key_End);
+    QTest::keyClick(year, Qt::Key_T);
+    EXPECT_EQ(EditOf(dialog, IDC_EDIT_YEAR)->text(), QStringLiteral("2011t"));
+    EXPECT_TRUE(time->text().isEmpty());
+    EditOf(dialog, IDC_EDIT_YEAR)->setText(QStringLiteral("2011"));
+
+    const std::pair<const char*, std::function<void()>> converters[] = {
+        { "Alt+T in the year box", [&] { QTest::keyClick(year, Qt::Key_T, Qt::AltModifier); } },
+        { "Alt+T on the button", [&] { QTest::keyClick(convert, Qt::Key_T, Qt::AltModifier); } },
+        { "T on the focused button", [&] { QTest::keyClick(convert, Qt::Key_T); } },
+        { "Space on the focused button", [&] { QTest::keyClick(convert, Qt::Key_Space); } },
+    };
+    for (const auto& [name, convertBy] : converters) {
+        SCOPED_TRACE(name);
+        time->clear();
+        QWidget* from = std::string_view(name).find("button") != std::string_view::npos ? convert : year;
+        from->setFocus(Qt::TabFocusReason);
+        // An access key clicks its button a moment later, as the button shows itself pressed.
+        const auto boxes = WithMessageBoxes([&] {
+            convertBy();
+            static_cast<void>(QTest::qWaitFor([&] { return !time->text().isEmpty(); }, 2000));
+        });
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(time->text().isEmpty()) << "no conversion";
+    }
+}
+
+// --- Ending ---------------------------------------------------------------------------------------
+
+TEST_F(WindowBehaviourTest, EscTheCloseRequestAndTheMenusCloseEndWithCancelReadingNoBox)
+{
+    const std::pair<const char*, std::function<void(CVelkorDlg&)>> enders[] = {
+        { "Esc", [](CVelkorDlg& d) { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Escape); } },
+        { "a close request", [](CVelkorDlg& d) { d.Window()->close(); } },
+        { "the system menu's Close", [](CVelkorDlg& d) {
+             WithSystemMenu(d, [&] { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Space, Qt::AltModifier); }, kCloseItem);
+         } },
+        { "SC_CLOSE", [](CVelkorDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); } },
+    };
+    for (const auto& [name, end] : enders) {
+        SCOPED_TRACE(name);
+        CVelkorDlg other;
+        GetApp()->m_pMainWnd = &other;
+        ASSERT_TRUE(other.Create());
+        other.Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.Window()));
+        // Text that is no integer: reading it would bring a message box.
+        EditOf(other, IDC_EDIT_MONTH)->setText(QStringLiteral("abc"));
+        other.GotoDlgCtrl(IDC_EDIT_MONTH);
+
+        const auto boxes = WithMessageBoxes([&] { end(other); });
+
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(other.GetEndCode(), IDCANCEL);
+        EXPECT_FALSE(other.Window()->isVisible());
+        EXPECT_EQ(other.m_nMonth, 1) << "a box was read";
+        other.DestroyWindow();
+    }
+}
+
+// The real run, as start-up makes it: each way out returns IDCANCEL from DoModal.
+TEST(MainDialogModalRun, EndsWithCancel)
+{
+    const std::pair<const char*, std::function<void(CVelkorDlg&)>> enders[] = {
+        { "Esc", [](CVelkorDlg& d) { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Escape); } },
+        { "a close request", [](CVelkorDlg& d) { d.Window()->close(); } },
+    };
+    for (const auto& [name, end] : enders) {
+        SCOPED_TRACE(name);
+        CVelkorDlg dialog;
+        GetApp()->m_pMainWnd = &dialog;
+        QTimer::singleShot(0, [&, end = end] {
+            ASSERT_TRUE(dialog.Window() && dialog.Window()->isVisible());
+            end(dialog);
+        });
+        // Should the dialog ignore the way out, this ends the run with a code no test expects.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-99); });
+        watchdog.start(5000);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_FALSE(dialog.HasWindow());
+        GetApp()->m_pMainWnd = nullptr;
+    }
+}
+
+// --- The system menu and the about command ---------------------------------------------------------
+
+TEST_F(WindowBehaviourTest, SystemMenuEndsWithASeparatorAndTheAboutEntryAfterClose)
+{
+    // What the dialog's menu holds ...
+    const std::vector<CSystemMenu::Item>& items = dialog.GetSystemMenu()->Items();
+    ASSERT_GE(items.size(), 3u);
+    const CSystemMenu::Item& close = items[items.size() - 3];
+    EXPECT_EQ(close.id, SC_CLOSE);
+    EXPECT_TRUE(items[items.size() - 2].flags & MF_SEPARATOR);
+    EXPECT_EQ(items.back().id, static_cast<UINT>(IDM_ABOUTBOX));
+    EXPECT_EQ(items.back().text, u"关于 Velkor(&A)...");
+
+    // ... and what Alt+Space shows.
+    const std::vector<MenuRow> rows
+        = WithSystemMenu(dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); });
+    const std::vector<MenuRow> expected = {
+        { QStringLiteral("还原(&R)"), false, false },
+        { QStringLiteral("移动(&M)"), false, true },
+        { QStringLiteral("最小化(&N)"), false, true },
+        { QString(), true, true },
+        { kCloseItem, false, true },
+        { QString(), true, true },
+        { kAboutItem, false, true },
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(EditOf(dialog, IDC_EDIT_YEAR)->text(), QStringLiteral("2011")) << "Alt+Space typed a space";
+}
+
+TEST_F(WindowBehaviourTest, RightClickOnTheBackgroundOpensTheSystemMenuAndOnAnEditBoxItsOwnMenu)
+{
+    QLabel* yearLabel = nullptr;
+    for (QLabel* label : dialog.Window()->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("年"))
+            yearLabel = label;
+    ASSERT_NE(yearLabel, nullptr);
+
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(dialog.Window(), QPoint(2, 2)); }).size(), 7u) << "bare background";
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(yearLabel, QPoint(1, 1)); }).size(), 7u) << "a label";
+
+    QLineEdit* year = EditOf(dialog, IDC_EDIT_YEAR);
+    const auto rows = WithSystemMenu(dialog, [&] { RightClick(year, QPoint(3, 3)); });
+    EXPECT_TRUE(rows.empty()) << "the system menu opened over an edit box";
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_NE(qobject_cast<QMenu*>(popup), nullptr) << "the edit box's own menu";
+    if (popup)
+        popup->close();
+}
+
+TEST_F(WindowBehaviourTest, TheAboutEntryOpensTheAboutBoxAndClosingItChangesNothing)
+{
+    ConvertThenTypeAYear();
+    const QStringList before = Texts(dialog);
+    std::vector<MenuRow> rows;
+    bool ownedAndModal = false;
+
+    const int opened = WithAboutBoxes(
+        [&] { rows = WithSystemMenu(dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); }, kAboutItem); },
+        [&](CAboutDlg& about) {
+            ownedAndModal = about.Window()->parentWidget() == dialog.Window() && about.Window()->isModal();
+            QTest::keyClick(about.Window()->focusWidget(), Qt::Key_Escape);
+        });
+
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(ownedAndModal) << "the main dialog must be the owner, disabled while the box is open";
+    EXPECT_EQ(Texts(dialog), before);
+    EXPECT_TRUE(dialog.Window()->isVisible());
+    EXPECT_EQ(dialog.GetEndCode(), 0);
+}
+
+TEST_F(WindowBehaviourTest, SystemCommandsFrom0x10To0x1FOpenTheAboutBox)
+{
+    ConvertThenTypeAYear();
+    const std::pair<UINT, int> rows[] = {
+        { 0x0010, 1 }, // IDM_ABOUTBOX itself
+        { 0x0013, 1 }, // the low four bits are the host's own
+        { 0x001F, 1 },
+        { 0x0020, 0 },
+        { 0x000F, 0 },
+    };
+    for (const auto& [id, expected] : rows) {
+        SCOPED_TRACE(testing::Message() << "WM_SYSCOMMAND 0x" << std::hex << id);
+        const QStringList before = Texts(dialog);
+        const int opened = WithAboutBoxes([&, id = id] { dialog.SendMessage(WM_SYSCOMMAND, id); });
+        EXPECT_EQ(opened, expected);
+        EXPECT_EQ(Texts(dialog), before);
+        EXPECT_TRUE(dialog.Window()->isVisible());
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+    }
+}
+
+TEST_F(WindowBehaviourTest, MinimiseAndRestoreAreTheHostsOwn)
+{
+    const QStringList before = Texts(dialog);
+    dialog.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    EXPECT_TRUE(dialog.IsIconic());
+
+    // Minimised, the menu offers Restore and no longer Move or Minimise.
+    const std::vector<MenuRow> rows
+        = WithSystemMenu(dialog, [&] { dialog.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); });
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_TRUE(rows[0].enabled) << "Restore";
+    EXPECT_FALSE(rows[1].enabled) << "Move";
+    EXPECT_FALSE(rows[2].enabled) << "Minimise";
+
+    dialog.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_FALSE(dialog.IsIconic());
+    EXPECT_TRUE(dialog.Window()->isVisible());
+    EXPECT_EQ(Texts(dialog), before);
+    EXPECT_EQ(dialog.GetEndCode(), 0);
+}
+
+TEST_F(WindowBehaviourTest, MoveFollowsTheArrowsUntilEnterAndEscPutsTheWindowBack)
+{
+    DialogWindow* window = dialog.Window();
+    const QPoint start = window->pos();
+
+    dialog.SendMessage(WM_SYSCOMMAND, SC_MOVE);
+    ASSERT_TRUE(window->IsMovingByKeyboard());
+    QTest::keyClick(window, Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_5); // belongs to the move, not to a box
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(window->IsMovingByKeyboard());
+    const QPoint moved = window->pos();
+    EXPECT_GT(moved.x(), start.x());
+    EXPECT_GT(moved.y(), start.y());
+    EXPECT_EQ(moved.x() - start.x(), 2 * (moved.y() - start.y())) << "two steps right, one down";
+    EXPECT_EQ(EditOf(dialog, IDC_EDIT_YEAR)->text(), QStringLiteral("2011"));
+
+    // Chosen from the menu, and given up with Esc.
+    WithSystemMenu(dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); }, QStringLiteral("移动(&M)"));
+    ASSERT_TRUE(window->IsMovingByKeyboard());
+    QTest::keyClick(window, Qt::Key_Left);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->IsMovingByKeyboard());
+    EXPECT_EQ(window->pos(), moved);
+    EXPECT_TRUE(window->isVisible()) << "Esc ended the move, not the dialog";
+    EXPECT_EQ(dialog.GetEndCode(), 0);
+
+    // The keys are the dialog's again.
+    QTest::keyClick(Control(IDC_BUTTON_CONVERT), Qt::Key_Space);
+    EXPECT_FALSE(LabelOf(dialog, IDC_STATIC_TIME)->text().isEmpty());
+}
+
+// --- Icons and the minimised window ------------------------------------------------------------------
+
+TEST_F(WindowBehaviourTest, TheApplicationIconIsBothWindowIconsAndTheDragImage)
+{
+    ASSERT_NE(dialog.m_hIcon, nullptr);
+    EXPECT_EQ(dialog.m_hIcon, LoadIcon(IDR_MAINFRAME));
+    EXPECT_EQ(dialog.GetIcon(true), dialog.m_hIcon);
+    EXPECT_EQ(dialog.GetIcon(false), dialog.m_hIcon);
+    EXPECT_EQ(dialog.Window()->windowIcon().cacheKey(), ToQIcon(dialog.m_hIcon).cacheKey());
+    EXPECT_EQ(dialog.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dialog.m_hIcon));
+}
+
+TEST(MinimisedIconPlacement, CentresTruncatingTowardZero)
+{
+    struct Row {
+        const char* name;
+        int clientWidth, clientHeight, iconWidth, iconHeight;
+        IconPlacement expected;
+    };
+    const Row rows[] = {
+        { "room of 4 pixels leaves 2 on the left", 36, 36, 32, 32, { 2, 2 } },
+        { "room of -2: -1 / 2 is 0, not -1", 30, 30, 32, 32, { 0, 0 } },
+        { "an odd room of 3 puts the extra pixel on the left: 4 / 2", 36, 35, 32, 32, { 2, 2 } },
+        { "exactly the icon", 32, 32, 32, 32, { 0, 0 } },
+        { "no client at all: -31 / 2 is -15", 0, 0, 32, 32, { -15, -15 } },
+        { "the main dialog's own client", 570, 297, 32, 32, { 269, 133 } },
+        { "width and height apart", 100, 20, 48, 16, { 26, 2 } },
+    };
+    for (const Row& row : rows) {
+        const IconPlacement at = PlaceMinimisedIcon(row.clientWidth, row.clientHeight, row.iconWidth, row.iconHeight);
+        EXPECT_EQ(at.x, row.expected.x) << row.name;
+        EXPECT_EQ(at.y, row.expected.y) << row.name;
+    }
+}
+
+// What the paint handler alone puts on an image prefilled with a colour no dialog uses.
+QImage PaintHandlerOutput(QWidget* window)
+{
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    window->render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); // no background, no children
+    return image;
+}
+
+TEST_F(WindowBehaviourTest, MinimisedWindowPaintsItsIconCentredOnAnErasedBackground)
+{
+    QDialog* window = dialog.Window();
+    const QColor background = window->palette().window().color();
+    const IconPlacement at = PlaceMinimisedIcon(window->width(), window->height(), kStandardIconSize, kStandardIconSize);
+    QImage icon(kStandardIconSize, kStandardIconSize, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(background);
+    {
+        QPainter painter(&icon);
+        ToQIcon(dialog.m_hIcon).paint(&painter, 0, 0, kStandardIconSize, kStandardIconSize);
+    }
+
+    const QImage normal = PaintHandlerOutput(window);
+    EXPECT_NE(normal.copy(at.x, at.y, kStandardIconSize, kStandardIconSize), icon) << "an icon while not minimised";
+
+    dialog.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    ASSERT_TRUE(dialog.IsIconic());
+    const QImage minimised = PaintHandlerOutput(window);
+    EXPECT_EQ(minimised.copy(at.x, at.y, kStandardIconSize, kStandardIconSize), icon);
+    EXPECT_EQ(minimised.pixelColor(0, 0), background) << "the icon's background was not erased";
+    EXPECT_EQ(minimised.pixelColor(window->width() - 1, window->height() - 1), background);
+}
+
+} // namespace
