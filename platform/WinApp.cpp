@@ -178,6 +178,10 @@ int ShowMessageBox(QWidget* owner, std::u16string_view text, std::u16string_view
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     box.exec();
+    // The host hands activation back to the owner when its box closes; without a window manager
+    // doing so, keys typed next (and the focus the exchange gives a bad box) would reach nobody.
+    if (owner != nullptr && owner->window()->isVisible())
+        owner->window()->activateWindow();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Cancel:
         return IDCANCEL;

@@ -1,0 +1,592 @@
+// The convert command on the real widgets, in a zone 8 hours east of UTC: what the user types, the
+// fields, the boxes, the two time texts and every message box along the way.
+
+#include "dialog/VelkorDlg.h"
+#include "platform/Exception.h"
+#include "platform/WinApp.h"
+#include "res/resource.h"
+#include "tests/support/QtTestSupport.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The boxes in the order every exchange visits them.
+constexpr std::array<int, 8> kExchangeOrder = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR,
+    IDC_EDIT_MINUTE, IDC_EDIT_TIMESTAMP, IDC_EDIT_REVERSE_TIMESTAMP, IDC_EDIT_SECOND };
+
+std::size_t ExchangeIndex(int id)
+{
+    for (std::size_t i = 0; i < kExchangeOrder.size(); ++i)
+        if (kExchangeOrder[i] == id)
+            return i;
+    ADD_FAILURE() << "box " << id << " is not in the exchange map";
+    return 0;
+}
+
+// Everything a conversion can change, to compare a dialog's state as a whole.
+struct DialogState {
+    std::array<QString, 8> boxes; // exchange order
+    std::array<std::int64_t, 8> fields; // exchange order
+    QString time;
+    QString reverseTime;
+    bool operator==(const DialogState&) const = default;
+};
+
+void PrintTo(const DialogState& s, std::ostream* os)
+{
+    *os << "boxes [";
+    for (const QString& b : s.boxes)
+        *os << '"' << b.toStdString() << "\" ";
+    *os << "] fields [";
+    for (const std::int64_t f : s.fields)
+        *os << f << ' ';
+    *os << "] time \"" << s.time.toStdString() << "\" reverse \"" << s.reverseTime.toStdString() << '"';
+}
+
+DialogState StateOf(const CVelkorDlg& d)
+{
+    DialogState s;
+    for (std::size_t i = 0; i < kExchangeOrder.size(); ++i)
+        s.boxes[i] = EditOf(d, kExchangeOrder[i])->text();
+    s.fields = { d.m_nYear, d.m_nMonth, d.m_nDay, d.m_nHour, d.m_nMinute, d.m_nTimestamp, d.m_nReverseTimestamp,
+        d.m_nSecond };
+    s.time = LabelOf(d, IDC_STATIC_TIME)->text();
+    s.reverseTime = LabelOf(d, IDC_STATIC_REVERSE_TIME)->text();
+    return s;
+}
+
+// Replaces a box's text the way a user does: focus, select all, type. Characters beyond ASCII
+// (full-width digits, 年, the ideographic space) arrive as key events that carry only their text.
+void Type(const CDialog& d, int id, const QString& text)
+{
+    QLineEdit* edit = EditOf(d, id);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, static_cast<char>(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    ASSERT_EQ(edit->text(), text) << "typing into box " << id;
+}
+
+enum class Press { Click, SpaceOnButton, AltTFromEdit };
+
+const char* NameOf(Press how)
+{
+    switch (how) {
+    case Press::Click:
+        return "MouseClick";
+    case Press::SpaceOnButton:
+        return "SpaceOnTheButton";
+    case Press::AltTFromEdit:
+        return "AltTFromAnEditBox";
+    }
+    return "";
+}
+
+void PrintTo(Press how, std::ostream* os) { *os << NameOf(how); }
+
+// Activates the convert button and returns the message boxes that opened meanwhile.
+std::vector<ShownMessageBox> Convert(const CDialog& d, Press how = Press::Click)
+{
+    auto* button = ControlOf<QPushButton>(d, IDC_BUTTON_CONVERT);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    auto shown = WithMessageBoxes([&] {
+        switch (how) {
+        case Press::Click:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        case Press::SpaceOnButton:
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+            break;
+        case Press::AltTFromEdit:
+            // Whichever box has the focus keeps it; the access key clicks after a short delay.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+            if (clicked.isEmpty())
+                clicked.wait(2000);
+            break;
+        }
+    });
+    EXPECT_EQ(clicked.count(), 1) << "the button was not clicked exactly once";
+    ProcessEvents();
+    return shown;
+}
+
+QString AppTitle()
+{
+    return ToQString(GetApp()->GetTitle());
+}
+
+struct ExpectedBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+void ExpectOneBox(const std::vector<ShownMessageBox>& shown, const ExpectedBox& expected, const CDialog& owner)
+{
+    ASSERT_EQ(shown.size(), 1u) << "expected exactly one box: " << expected.text.toStdString();
+    const ShownMessageBox& box = shown.front();
+    EXPECT_EQ(box.text, expected.text);
+    EXPECT_EQ(box.title, expected.caption);
+    EXPECT_EQ(box.icon, expected.icon);
+    EXPECT_EQ(box.buttons, QStringList { QStringLiteral("确定") }) << "one OK button, in Chinese";
+    EXPECT_EQ(box.parent, owner.Window()) << "owned by the main dialog";
+    EXPECT_EQ(QApplication::activeWindow(), owner.Window()) << "the owner is active again once the box closes";
+}
+
+const QString kErrorCaption = QStringLiteral("错误");
+const QString kBadTimestamp = QStringLiteral("输入的时间戳错误");
+const QString kNotAnInteger = QStringLiteral("请输入一个整数。");
+
+class ConvertTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        ASSERT_TRUE(tz != nullptr && std::strcmp(tz, "CST-8") == 0) << "run with TZ=CST-8 (ctest sets it)";
+        // As at start-up: the main dialog owns the application's message boxes.
+        GetApp()->m_pMainWnd = &dialog;
+        ASSERT_TRUE(dialog.Create());
+        dialog.Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window()));
+    }
+    void TearDown() override { dialog.DestroyWindow(); }
+
+    // A successful conversion of the defaults, so that "unchanged" has something to keep.
+    DialogState ConvertDefaults()
+    {
+        EXPECT_TRUE(Convert(dialog).empty());
+        const DialogState s = StateOf(dialog);
+        EXPECT_EQ(s.time, QStringLiteral("2011-01-01 00:00:00"));
+        EXPECT_EQ(s.reverseTime, QStringLiteral("1970-01-01 08:00:00"));
+        return s;
+    }
+
+    CVelkorDlg dialog;
+};
+
+// --- The worked example, however the button is pressed -------------------------------------------
+
+class WorkedExample : public ConvertTest, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(WorkedExample, ConvertsBothWaysAndTypesBack)
+{
+    Type(dialog, IDC_EDIT_YEAR, QStringLiteral("2011")); // the focus in an edit box, as for Alt+T
+    const DialogState before = StateOf(dialog);
+
+    EXPECT_TRUE(Convert(dialog, GetParam()).empty());
+    DialogState expected = before;
+    expected.boxes[5] = QStringLiteral("1293811200");
+    expected.fields[5] = 1293811200;
+    expected.time = QStringLiteral("2011-01-01 00:00:00");
+    expected.reverseTime = QStringLiteral("1970-01-01 08:00:00");
+    EXPECT_EQ(StateOf(dialog), expected);
+
+    Type(dialog, IDC_EDIT_REVERSE_TIMESTAMP, QStringLiteral("1293811200"));
+    EXPECT_TRUE(Convert(dialog, GetParam()).empty());
+    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_REVERSE_TIME)->text(), QStringLiteral("2011-01-01 00:00:00"));
+    EXPECT_EQ(dialog.m_nReverseTimestamp, 1293811200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Convert, WorkedExample,
+    ::testing::Values(Press::Click, Press::SpaceOnButton, Press::AltTFromEdit),
+    [](const auto& p) { return std::string(NameOf(p.param)); });
+
+// --- Successful conversions: timestamps stay whole past 2038 and type back ------------------------
+
+struct InstantRow {
+    const char* name;
+    std::array<int, 6> fields; // year, month, day, hour, minute, second as typed
+    std::int64_t timestamp;
+    const char* text;
+};
+
+void PrintTo(const InstantRow& row, std::ostream* os) { *os << row.name; }
+
+const InstantRow kInstants[] = {
+    { "EpochIsEightOClockHere", { 1970, 1, 1, 8, 0, 0 }, 0, "1970-01-01 08:00:00" },
+    { "LastSecondOf31Bits", { 2038, 1, 19, 11, 14, 7 }, 2147483647, "2038-01-19 11:14:07" },
+    { "FirstSecondPast31BitsIsNotNegative", { 2038, 1, 19, 11, 14, 8 }, 2147483648, "2038-01-19 11:14:08" },
+    { "Year2040", { 2040, 1, 1, 0, 0, 0 }, 2208960000, "2040-01-01 00:00:00" },
+    { "LastSecondOf32Bits", { 2106, 2, 7, 14, 28, 15 }, 4294967295, "2106-02-07 14:28:15" },
+    { "FirstSecondPast32BitsIsNotZero", { 2106, 2, 7, 14, 28, 16 }, 4294967296, "2106-02-07 14:28:16" },
+    { "LastLocalSecondOfTheSpan", { 3001, 1, 1, 7, 59, 59 }, 32535215999, "3001-01-01 07:59:59" },
+    { "February30RollsIntoMarch", { 2011, 2, 30, 0, 0, 0 }, 1298995200, "2011-03-02 00:00:00" },
+};
+
+class Instants : public ConvertTest, public ::testing::WithParamInterface<InstantRow> {};
+
+TEST_P(Instants, ShowTheWholeTimestampAndTypeBack)
+{
+    const InstantRow& row = GetParam();
+    const int dateBoxes[] = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE, IDC_EDIT_SECOND };
+    for (std::size_t i = 0; i < 6; ++i)
+        Type(dialog, dateBoxes[i], QString::number(row.fields[i]));
+
+    EXPECT_TRUE(Convert(dialog).empty());
+    EXPECT_EQ(dialog.m_nTimestamp, row.timestamp);
+    EXPECT_EQ(EditOf(dialog, IDC_EDIT_TIMESTAMP)->text(), QString::number(row.timestamp));
+    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_TIME)->text(), QString::fromLatin1(row.text));
+    // The fields keep what was typed: a rolled-over day still shows as typed.
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(EditOf(dialog, dateBoxes[i])->text(), QString::number(row.fields[i]));
+
+    Type(dialog, IDC_EDIT_REVERSE_TIMESTAMP, QString::number(row.timestamp));
+    EXPECT_TRUE(Convert(dialog).empty());
+    EXPECT_EQ(dialog.m_nReverseTimestamp, row.timestamp);
+    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_REVERSE_TIME)->text(), QString::fromLatin1(row.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Convert, Instants, ::testing::ValuesIn(kInstants),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// --- Failures of the date-time: the command's own check and the time value's ----------------------
+
+struct Typed {
+    int id;
+    const char16_t* text;
+    std::int64_t value; // what the box reads as
+};
+
+enum class Caption { Error, AppTitle };
+
+struct FailureRow {
+    const char* name;
+    std::vector<Typed> typed;
+    const char16_t* message;
+    Caption caption;
+};
+
+void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
+
+// Typed texts that the write-back would spell differently (a sign, a space, a leading zero), so
+// that a rewrite of the boxes shows.
+const FailureRow kDateTimeFailures[] = {
+    { "YearZero", { { IDC_EDIT_YEAR, u"+0", 0 } }, u"输入的日期时间错误", Caption::Error },
+    { "NegativeYear", { { IDC_EDIT_YEAR, u" -5", -5 } }, u"输入的日期时间错误", Caption::Error },
+    { "MonthZero", { { IDC_EDIT_MONTH, u"00", 0 } }, u"输入的日期时间错误", Caption::Error },
+    { "DayZero", { { IDC_EDIT_DAY, u"-0", 0 } }, u"输入的日期时间错误", Caption::Error },
+    { "HourMinusOne", { { IDC_EDIT_HOUR, u" -1", -1 } }, u"输入的日期时间错误", Caption::Error },
+    { "MinuteMinusOne", { { IDC_EDIT_MINUTE, u"-01", -1 } }, u"输入的日期时间错误", Caption::Error },
+    { "SecondMinusOne", { { IDC_EDIT_SECOND, u"-1s", -1 } }, u"输入的日期时间错误", Caption::Error },
+    { "SmallestHourIsReadWhole", { { IDC_EDIT_HOUR, u"-2147483648 ", -2147483647 - 1 } }, u"输入的日期时间错误",
+        Caption::Error },
+    { "Year1800", { { IDC_EDIT_YEAR, u"+1800", 1800 } }, u"未指定的错误", Caption::AppTitle },
+    { "Month13", { { IDC_EDIT_MONTH, u"013", 13 } }, u"未指定的错误", Caption::AppTitle },
+    { "Day32", { { IDC_EDIT_DAY, u" 32", 32 } }, u"未指定的错误", Caption::AppTitle },
+    { "Hour24", { { IDC_EDIT_HOUR, u"+24", 24 } }, u"未指定的错误", Caption::AppTitle },
+    { "Minute60", { { IDC_EDIT_MINUTE, u"60分", 60 } }, u"未指定的错误", Caption::AppTitle },
+    { "Second60", { { IDC_EDIT_SECOND, u"060", 60 } }, u"未指定的错误", Caption::AppTitle },
+    { "LargestMinuteIsReadWhole", { { IDC_EDIT_MINUTE, u"+2147483647", 2147483647 } }, u"未指定的错误",
+        Caption::AppTitle },
+    { "Year1969", { { IDC_EDIT_YEAR, u"1969年", 1969 }, { IDC_EDIT_MONTH, u"12", 12 }, { IDC_EDIT_DAY, u"31", 31 } },
+        u"参数错误。", Caption::AppTitle },
+    { "EpochDayBeforeEightOClock",
+        { { IDC_EDIT_YEAR, u"1970", 1970 }, { IDC_EDIT_HOUR, u"07", 7 }, { IDC_EDIT_MINUTE, u"59", 59 },
+            { IDC_EDIT_SECOND, u"59", 59 } },
+        u"参数错误。", Caption::AppTitle },
+    { "PastTheLastLocalSecond", { { IDC_EDIT_YEAR, u"3001", 3001 }, { IDC_EDIT_HOUR, u"08", 8 } }, u"参数错误。",
+        Caption::AppTitle },
+};
+
+class DateTimeFailures : public ConvertTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(DateTimeFailures, ReportAndLeaveResultsAndBoxesAlone)
+{
+    const FailureRow& row = GetParam();
+    DialogState expected = ConvertDefaults();
+    // A new reverse timestamp that must be read but not converted.
+    Type(dialog, IDC_EDIT_REVERSE_TIMESTAMP, QStringLiteral(" 86400"));
+    expected.boxes[6] = QStringLiteral(" 86400");
+    expected.fields[6] = 86400;
+    for (const Typed& t : row.typed) {
+        Type(dialog, t.id, ToQString(t.text));
+        expected.boxes[ExchangeIndex(t.id)] = ToQString(t.text);
+        expected.fields[ExchangeIndex(t.id)] = t.value;
+    }
+
+    const auto shown = Convert(dialog);
+    const QString caption = row.caption == Caption::Error ? kErrorCaption : AppTitle();
+    ExpectOneBox(shown, { caption, ToQString(row.message), QMessageBox::Critical }, dialog);
+    EXPECT_EQ(StateOf(dialog), expected);
+    EXPECT_TRUE(dialog.Window()->isVisible()) << "the dialog carries on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Convert, DateTimeFailures, ::testing::ValuesIn(kDateTimeFailures),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ConvertTest, TheFrameworkReportIsCaptionedWithTheTestProgramsName)
+{
+    EXPECT_EQ(AppTitle(), QStringLiteral("convert_test"));
+}
+
+// --- A reverse timestamp the time value cannot show ------------------------------------------------
+
+class ReverseOutOfSpan : public ConvertTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReverseOutOfSpan, LeavesTheHalfUpdatedState)
+{
+    DialogState expected = ConvertDefaults();
+    const std::pair<int, const char16_t*> typed[] = { { IDC_EDIT_YEAR, u"2012" }, { IDC_EDIT_MONTH, u"+2" },
+        { IDC_EDIT_DAY, u"3" }, { IDC_EDIT_HOUR, u"4" }, { IDC_EDIT_MINUTE, u"5" }, { IDC_EDIT_SECOND, u"6" } };
+    for (const auto& [id, text] : typed) {
+        Type(dialog, id, ToQString(text));
+        expected.boxes[ExchangeIndex(id)] = ToQString(text);
+    }
+    const QString reverse = QString::fromLatin1(GetParam());
+    Type(dialog, IDC_EDIT_REVERSE_TIMESTAMP, reverse);
+    expected.boxes[6] = reverse;
+    expected.fields = { 2012, 2, 3, 4, 5, 1328213106, reverse.toLongLong(), 6 };
+    expected.time = QStringLiteral("2012-02-03 04:05:06"); // already written when the reverse is refused
+
+    const auto shown = Convert(dialog);
+    ExpectOneBox(shown, { kErrorCaption, kBadTimestamp, QMessageBox::Critical }, dialog);
+    // The timestamp box still shows the old number, the reverse text its old text.
+    EXPECT_EQ(StateOf(dialog), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Convert, ReverseOutOfSpan,
+    ::testing::Values("-1", "-9223372036854775808", "32535216000", "32535244800", "9223372036854775807"),
+    [](const auto& p) {
+        const std::string text = p.param;
+        if (text == "-1")
+            return std::string("MinusOne");
+        if (text == "-9223372036854775808")
+            return std::string("Smallest64Bit");
+        if (text == "32535216000")
+            return std::string("FirstLocalSecondPast3001HereOnly");
+        if (text == "32535244800")
+            return std::string("PastTheSpanInEveryZone");
+        return std::string("Largest64Bit");
+    });
+
+// --- What the write-back leaves alone, and repeating a conversion ----------------------------------
+
+TEST_F(ConvertTest, AWriteLeavesABoxWithTheSameTextUntouched)
+{
+    // Alt+T keeps the focus in the year box, whose selection a rewrite would drop.
+    QLineEdit* year = EditOf(dialog, IDC_EDIT_YEAR);
+    QLineEdit* timestamp = EditOf(dialog, IDC_EDIT_TIMESTAMP);
+    year->setFocus(Qt::MouseFocusReason);
+    year->setSelection(1, 2);
+    QSignalSpy yearChanged(year, &QLineEdit::textChanged);
+    QSignalSpy timestampChanged(timestamp, &QLineEdit::textChanged);
+
+    EXPECT_TRUE(Convert(dialog, Press::AltTFromEdit).empty());
+    EXPECT_EQ(QApplication::focusWidget(), year);
+    EXPECT_EQ(year->selectionStart(), 1);
+    EXPECT_EQ(year->selectedText(), QStringLiteral("01"));
+    EXPECT_EQ(year->cursorPosition(), 3);
+    EXPECT_EQ(yearChanged.count(), 0) << "an unchanged box sends no change notification";
+    EXPECT_EQ(timestamp->text(), QStringLiteral("1293811200"));
+    EXPECT_EQ(timestampChanged.count(), 1);
+}
+
+TEST_F(ConvertTest, TwoClicksInARowGiveIdenticalResults)
+{
+    Type(dialog, IDC_EDIT_YEAR, QStringLiteral("2012"));
+    Type(dialog, IDC_EDIT_MONTH, QStringLiteral("2"));
+    Type(dialog, IDC_EDIT_DAY, QStringLiteral("29"));
+    Type(dialog, IDC_EDIT_HOUR, QStringLiteral("23"));
+    Type(dialog, IDC_EDIT_MINUTE, QStringLiteral("59"));
+    Type(dialog, IDC_EDIT_SECOND, QStringLiteral("59"));
+    Type(dialog, IDC_EDIT_REVERSE_TIMESTAMP, QStringLiteral("1330531199"));
+
+    EXPECT_TRUE(Convert(dialog).empty());
+    const DialogState first = StateOf(dialog);
+    EXPECT_EQ(first.fields[5], 1330531199);
+    EXPECT_EQ(first.time, QStringLiteral("2012-02-29 23:59:59"));
+    EXPECT_EQ(first.reverseTime, first.time);
+    EXPECT_TRUE(Convert(dialog).empty());
+    EXPECT_EQ(StateOf(dialog), first);
+}
+
+// --- Reading the boxes: text the exchange accepts, and text it refuses ------------------------------
+
+TEST_F(ConvertTest, AcceptedTextIsReadAndWrittenBackPlain)
+{
+    const Typed typed[] = {
+        { IDC_EDIT_YEAR, u"2011年", 2011 },
+        { IDC_EDIT_MONTH, u"+2", 2 },
+        { IDC_EDIT_DAY, u"  3", 3 },
+        { IDC_EDIT_HOUR, u"\u30004", 4 },
+        { IDC_EDIT_MINUTE, u"5.9", 5 },
+        { IDC_EDIT_SECOND, u"6\uFF17", 6 },
+        { IDC_EDIT_REVERSE_TIMESTAMP, u"  42", 42 },
+    };
+    for (const Typed& t : typed)
+        Type(dialog, t.id, ToQString(t.text));
+
+    EXPECT_TRUE(Convert(dialog).empty());
+    for (const Typed& t : typed) {
+        EXPECT_EQ(StateOf(dialog).fields[ExchangeIndex(t.id)], t.value) << "box " << t.id;
+        EXPECT_EQ(EditOf(dialog, t.id)->text(), QString::number(t.value)) << "box " << t.id;
+    }
+    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_TIME)->text(), QStringLiteral("2011-02-03 04:05:06"));
+    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_REVERSE_TIME)->text(), QStringLiteral("1970-01-01 08:00:42"));
+}
+
+struct RefusedRow {
+    const char* name;
+    int id;
+    const char16_t* text;
+    int alsoBadId = 0; // a later box with bad text, never reported
+};
+
+void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+
+const RefusedRow kRefused[] = {
+    { "EmptyYear", IDC_EDIT_YEAR, u"" },
+    { "LettersInTheMinute", IDC_EDIT_MINUTE, u"abc" },
+    { "LoneMinusInTheDay", IDC_EDIT_DAY, u"-" },
+    { "FullWidthDigitsInTheMonth", IDC_EDIT_MONTH, u"\uFF11\uFF12" },
+    { "BadHourAndBadSecondReportTheHourOnly", IDC_EDIT_HOUR, u"x", IDC_EDIT_SECOND },
+    { "TextInTheTimestampStopsBeforeReverseAndSecond", IDC_EDIT_TIMESTAMP, u"abc", IDC_EDIT_REVERSE_TIMESTAMP },
+    { "TwoSignsInTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"+-5" },
+    { "SpacesOnlyInTheSecond", IDC_EDIT_SECOND, u"   " },
+    // Numbers too big for their field are refused, not wrapped.
+    { "TwoToThe31InTheYear", IDC_EDIT_YEAR, u"2147483648" },
+    { "TwoToThe32InTheDay", IDC_EDIT_DAY, u"4294967296" },
+    { "ElevenNinesInTheMonth", IDC_EDIT_MONTH, u"99999999999" },
+    { "BelowTheSmallest32BitInTheSecond", IDC_EDIT_SECOND, u"-2147483649" },
+    { "BelowTheSmallest64BitInTheTimestamp", IDC_EDIT_TIMESTAMP, u"-9223372036854775809" },
+    { "TwoToThe63InTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"9223372036854775808" },
+};
+
+class RefusedText : public ConvertTest, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(RefusedText, IsReportedOnceFocusedAndEndsTheCommand)
+{
+    const RefusedRow& row = GetParam();
+    const std::array<const char16_t*, 8> typed = { u"2012", u"2", u"3", u"4", u"5", u"777", u"86400", u"6" };
+    const std::array<std::int64_t, 8> values = { 2012, 2, 3, 4, 5, 777, 86400, 6 };
+    DialogState expected = StateOf(dialog);
+    for (std::size_t i = 0; i < kExchangeOrder.size(); ++i) {
+        const int id = kExchangeOrder[i];
+        const QString text = ToQString(id == row.id ? row.text : id == row.alsoBadId ? u"?" : typed[i]);
+        Type(dialog, id, text);
+        expected.boxes[i] = text;
+        // Boxes before the refused one are read; it and those after keep their previous values.
+        if (i < ExchangeIndex(row.id))
+            expected.fields[i] = values[i];
+    }
+
+    const auto shown = Convert(dialog);
+    ExpectOneBox(shown, { AppTitle(), kNotAnInteger, QMessageBox::Warning }, dialog);
+    QLineEdit* refused = EditOf(dialog, row.id);
+    EXPECT_EQ(QApplication::focusWidget(), refused);
+    EXPECT_EQ(refused->selectedText(), refused->text()) << "the whole text selected";
+    EXPECT_EQ(refused->cursorPosition(), refused->text().size());
+    // Nothing converted, nothing written back over what was typed.
+    EXPECT_EQ(StateOf(dialog), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchange, RefusedText, ::testing::ValuesIn(kRefused),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ConvertTest, ExtremeValuesAreWrittenExactlyAndReadBack)
+{
+    constexpr std::int32_t kMin32 = -2147483647 - 1;
+    constexpr std::int32_t kMax32 = 2147483647;
+    constexpr std::int64_t kMin64 = INT64_MIN;
+    constexpr std::int64_t kMax64 = INT64_MAX;
+    dialog.m_nYear = kMin32;
+    dialog.m_nMonth = kMax32;
+    dialog.m_nSecond = kMin32;
+    dialog.m_nTimestamp = kMin64;
+    dialog.m_nReverseTimestamp = kMax64;
+    ASSERT_TRUE(dialog.ExchangeData(false));
+    const DialogState written = StateOf(dialog);
+    EXPECT_EQ(written.boxes[0], QStringLiteral("-2147483648"));
+    EXPECT_EQ(written.boxes[1], QStringLiteral("2147483647"));
+    EXPECT_EQ(written.boxes[5], QStringLiteral("-9223372036854775808"));
+    EXPECT_EQ(written.boxes[6], QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(written.boxes[7], QStringLiteral("-2147483648"));
+
+    dialog.m_nYear = dialog.m_nMonth = dialog.m_nSecond = 0;
+    dialog.m_nTimestamp = dialog.m_nReverseTimestamp = 0;
+    ASSERT_TRUE(dialog.ExchangeData(true));
+    EXPECT_EQ(StateOf(dialog), written);
+}
+
+// --- The framework's report of what escapes the handler --------------------------------------------
+
+class CNoDescriptionException final : public CException {};
+
+// The main dialog whose convert button raises whatever the test asks for.
+class ThrowingDlg final : public CVelkorDlg {
+public:
+    std::function<void()> m_throw;
+
+protected:
+    static const MessageMap* GetThisMessageMap()
+    {
+        static constexpr MessageMapEntry entries[] = {
+            OnCommandEntry<&ThrowingDlg::OnConvertThrows>(IDC_BUTTON_CONVERT, BN_CLICKED),
+        };
+        static constexpr MessageMap map { &CVelkorDlg::GetThisMessageMap, entries };
+        return &map;
+    }
+    [[nodiscard]] const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+
+private:
+    void OnConvertThrows() { m_throw(); }
+};
+
+TEST(ConvertReport, EscapedFailuresAreReportedAndTheDialogCarriesOn)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> raise;
+        const char16_t* text; // null: no box at all
+        QMessageBox::Icon icon;
+    };
+    const Row rows[] = {
+        { "memory exception", [] { throw CMemoryException(); }, u"内存不足。", QMessageBox::Warning },
+        { "bad_alloc", [] { throw std::bad_alloc(); }, u"内存不足。", QMessageBox::Warning },
+        { "failure code without a text", [] { ThrowFailureCode(static_cast<HRESULT>(0x80004001u)); },
+            u"内部应用程序出错。", QMessageBox::Critical },
+        { "exception without a description", [] { throw CNoDescriptionException(); }, u"内部应用程序出错。",
+            QMessageBox::Critical },
+        { "foreign exception", [] { throw std::runtime_error("x"); }, u"内部应用程序出错。", QMessageBox::Critical },
+        { "user exception: already reported", [] { throw CUserException(); }, nullptr, QMessageBox::NoIcon },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ThrowingDlg dialog;
+        dialog.m_throw = row.raise;
+        GetApp()->m_pMainWnd = &dialog;
+        ASSERT_TRUE(dialog.Create());
+        const auto shown = Convert(dialog);
+        if (row.text == nullptr)
+            EXPECT_TRUE(shown.empty());
+        else
+            ExpectOneBox(shown, { AppTitle(), ToQString(row.text), row.icon }, dialog);
+        EXPECT_TRUE(dialog.Window()->isVisible());
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        dialog.DestroyWindow();
+    }
+}
+
+} // namespace
