@@ -1,0 +1,212 @@
+# Shared by the scripts that drive zov-oziror on a real X server: sourced, not run.
+#
+# Every wait here is bounded (E2E_TIMEOUT seconds unless a caller says otherwise), and every
+# program started with e2e_start is killed when the sourcing script ends, however it ends.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+
+e2e_fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_note()
+{
+    echo "-- $*"
+}
+
+e2e_require()
+{
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup installs it)"
+    done
+}
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zov-e2e.XXXXXX")
+E2E_PIDS=()
+
+# A desktop session gives each user a private runtime directory; without one Qt says so on stderr,
+# which would hide whether the program itself is silent.
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# True while PID runs; a process that has ended but is not yet reaped does not count.
+e2e_running()
+{
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+
+e2e_cleanup()
+{
+    local pid tries
+    for pid in "${E2E_PIDS[@]}"; do
+        e2e_running "$pid" || continue
+        kill "$pid" 2>/dev/null || true
+        for ((tries = 0; tries < 20; tries++)); do
+            e2e_running "$pid" || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# e2e_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; false
+# when it has not succeeded within SECONDS.
+e2e_until()
+{
+    local deadline=$(($(date +%s%N) + $1 * 1000000000))
+    shift
+    until "$@"; do
+        (($(date +%s%N) < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# e2e_start NAME COMMAND...: starts COMMAND in the background, its output in $E2E_TMP/NAME.out and
+# NAME.err; APP_PID is its process id (use `env VAR=value program` so that it is the program's).
+e2e_start()
+{
+    local name=$1
+    shift
+    "$@" >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
+    APP_PID=$!
+    E2E_PIDS+=("$APP_PID")
+}
+
+# e2e_wait_exit PID SECONDS: waits for PID to end and reaps it; APP_RC is its exit status.
+e2e_wait_exit()
+{
+    e2e_until "$2" eval '! e2e_running '"$1" || return 1
+    APP_RC=0
+    wait "$1" || APP_RC=$?
+}
+
+# The visible windows of process PID whose name matches the regular expression NAME, one id a line.
+e2e_windows()
+{
+    xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null || true
+}
+
+# e2e_main_window PID: waits for the program's dialog "zov-oziror" to be mapped; prints its id.
+e2e_main_window()
+{
+    local ids
+    ids=$(timeout "$E2E_TIMEOUT" xdotool search --sync --all --onlyvisible --pid "$1" --name '^zov-oziror$') \
+        || e2e_fail "no window \"zov-oziror\" of process $1 was mapped within ${E2E_TIMEOUT}s"
+    [[ $(wc -l <<<"$ids") -eq 1 ]] || e2e_fail "more than one window \"zov-oziror\" at start: $ids"
+    echo "$ids"
+}
+
+# e2e_other_window PID NAME EXCLUDED_ID [WHAT]: waits for a visible window of PID named NAME (a
+# regular expression) other than EXCLUDED_ID; prints its id. WHAT names it in a failure.
+e2e_other_window()
+{
+    local pid=$1 name=$2 excluded=$3 what=${4:-"a second window named $2"} found=""
+    _e2e_find_other()
+    {
+        found=$(e2e_windows "$pid" "$name" | grep -vx "$excluded" | head -n1)
+        [[ -n $found ]]
+    }
+    e2e_until "$E2E_TIMEOUT" _e2e_find_other \
+        || e2e_fail "$what did not appear within ${E2E_TIMEOUT}s"
+    echo "$found"
+}
+
+e2e_viewable()
+{
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# e2e_wait_gone ID: waits until window ID is unmapped or destroyed.
+e2e_wait_gone()
+{
+    e2e_until "$E2E_TIMEOUT" eval '! e2e_viewable '"$1" || e2e_fail "window $1 is still shown after ${E2E_TIMEOUT}s"
+}
+
+e2e_has_focus()
+{
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+}
+
+# e2e_wait_focus ID: waits until window ID holds the keyboard focus, as the program itself gives it
+# on showing a window (a bare X server has no window manager to do it).
+e2e_wait_focus()
+{
+    e2e_until "$E2E_TIMEOUT" e2e_has_focus "$1" \
+        || e2e_fail "window $1 did not get the keyboard focus (focus is on $(xdotool getwindowfocus 2>&1))"
+}
+
+# e2e_give_back_focus ID: when a transient window (a message box) closes, the window manager gives
+# the focus back to its owner; a bare X server reverts it to the root window instead. Do the
+# window manager's part, so that what follows shows where the program itself put its focus.
+e2e_give_back_focus()
+{
+    timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$1" || e2e_fail "cannot give window $1 the focus"
+}
+
+e2e_key()
+{
+    xdotool key --delay 40 "$@"
+}
+
+e2e_type()
+{
+    xdotool type --delay 40 "$1"
+}
+
+# e2e_copy_expect TEXT: copies the focused box (Ctrl+A, Ctrl+C) and waits until the clipboard holds
+# TEXT; fails showing what it held instead.
+e2e_copy_expect()
+{
+    local expected=$1
+    E2E_CLIPBOARD=""
+    _e2e_clipboard_is()
+    {
+        E2E_CLIPBOARD=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || E2E_CLIPBOARD="(nothing)"
+        [[ $E2E_CLIPBOARD == "$expected" ]]
+    }
+    e2e_key ctrl+a ctrl+c
+    e2e_until 5 _e2e_clipboard_is || return 1
+}
+
+# e2e_shot ID FILE: a PNG of window ID once its picture has settled, so that a window caught before
+# its first paint is not taken for its look. Settled: two shots in a row differ in no more pixels
+# than a blinking text cursor covers.
+e2e_shot()
+{
+    local id=$1 file=$2 previous=$E2E_TMP/previous-shot.png changed
+    _e2e_settled()
+    {
+        import -window "$id" "png:$file" 2>/dev/null || return 1
+        if [[ -f $previous ]]; then
+            changed=$(compare -metric AE "$previous" "$file" null: 2>&1) || true
+            [[ $changed =~ ^[0-9]+$ ]] && ((changed <= 64)) && return 0
+        fi
+        cp "$file" "$previous"
+        return 1
+    }
+    rm -f "$previous"
+    e2e_until "$E2E_TIMEOUT" _e2e_settled || e2e_fail "the picture of window $id did not settle"
+    rm -f "$previous"
+}
+
+# e2e_pixel FILE X Y: the colour at X,Y as RRGGBB.
+e2e_pixel()
+{
+    local hex
+    hex=$(convert "$1" -format "%[hex:p{$2,$3}]" info:) || e2e_fail "cannot read pixel $2,$3 of $1"
+    echo "${hex:0:6}"
+}
+
+# e2e_size ID: "WIDTH HEIGHT" of window ID.
+e2e_size()
+{
+    xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }'
+}
