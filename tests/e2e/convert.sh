@@ -23,7 +23,7 @@ xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")\$" \
 e2e_wait_focus "$box"
 e2e_key Return
 e2e_wait_gone "$box"
-e2e_give_back_focus "$main"
+e2e_wait_focus "$main"
 
 # The focus is back in the year box with "abc" selected, so typing replaces it. Were it anywhere
 # else, "abc" would stay and the next conversion would bring the message back.

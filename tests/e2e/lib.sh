@@ -135,20 +135,13 @@ e2e_has_focus()
     [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
 }
 
-# e2e_wait_focus ID: waits until window ID holds the keyboard focus, as the program itself gives it
-# on showing a window (a bare X server has no window manager to do it).
+# e2e_wait_focus ID: waits until window ID holds the keyboard focus. A bare X server has no window
+# manager to hand it around: the program itself focuses a window it shows, and a message box's
+# owner when the box closes.
 e2e_wait_focus()
 {
     e2e_until "$E2E_TIMEOUT" e2e_has_focus "$1" \
         || e2e_fail "window $1 did not get the keyboard focus (focus is on $(xdotool getwindowfocus 2>&1))"
-}
-
-# e2e_give_back_focus ID: when a transient window (a message box) closes, the window manager gives
-# the focus back to its owner; a bare X server reverts it to the root window instead. Do the
-# window manager's part, so that what follows shows where the program itself put its focus.
-e2e_give_back_focus()
-{
-    timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$1" || e2e_fail "cannot give window $1 the focus"
 }
 
 e2e_key()

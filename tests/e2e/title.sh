@@ -37,7 +37,7 @@ for row in "${cases[@]}"; do
 
     e2e_key Return # its OK button has the focus
     e2e_wait_gone "$box"
-    e2e_give_back_focus "$main"
+    e2e_wait_focus "$main"
 
     e2e_key Escape
     e2e_wait_exit "$APP_PID" 5 || e2e_fail "$file: the process still runs 5s after Esc"
