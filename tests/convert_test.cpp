@@ -1,190 +1,18 @@
 // The convert command on the real widgets, in a zone 8 hours east of UTC: what the user types, the
 // fields, the boxes, the two time texts and every message box along the way.
 
-#include "dialog/VelkorDlg.h"
+#include "tests/convert_fixture.h"
+
 #include "platform/Exception.h"
-#include "platform/WinApp.h"
-#include "res/resource.h"
-#include "tests/support/QtTestSupport.h"
 
-#include <QApplication>
-#include <QSignalSpy>
-#include <QTest>
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <new>
-#include <ostream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
 
-// The boxes in the order every exchange visits them.
-constexpr std::array<int, 8> kExchangeOrder = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR,
-    IDC_EDIT_MINUTE, IDC_EDIT_TIMESTAMP, IDC_EDIT_REVERSE_TIMESTAMP, IDC_EDIT_SECOND };
-
-std::size_t ExchangeIndex(int id)
-{
-    for (std::size_t i = 0; i < kExchangeOrder.size(); ++i)
-        if (kExchangeOrder[i] == id)
-            return i;
-    ADD_FAILURE() << "box " << id << " is not in the exchange map";
-    return 0;
-}
-
-// Everything a conversion can change, to compare a dialog's state as a whole.
-struct DialogState {
-    std::array<QString, 8> boxes; // exchange order
-    std::array<std::int64_t, 8> fields; // exchange order
-    QString time;
-    QString reverseTime;
-    bool operator==(const DialogState&) const = default;
-};
-
-void PrintTo(const DialogState& s, std::ostream* os)
-{
-    *os << "boxes [";
-    for (const QString& b : s.boxes)
-        *os << '"' << b.toStdString() << "\" ";
-    *os << "] fields [";
-    for (const std::int64_t f : s.fields)
-        *os << f << ' ';
-    *os << "] time \"" << s.time.toStdString() << "\" reverse \"" << s.reverseTime.toStdString() << '"';
-}
-
-DialogState StateOf(const CVelkorDlg& d)
-{
-    DialogState s;
-    for (std::size_t i = 0; i < kExchangeOrder.size(); ++i)
-        s.boxes[i] = EditOf(d, kExchangeOrder[i])->text();
-    s.fields = { d.m_nYear, d.m_nMonth, d.m_nDay, d.m_nHour, d.m_nMinute, d.m_nTimestamp, d.m_nReverseTimestamp,
-        d.m_nSecond };
-    s.time = LabelOf(d, IDC_STATIC_TIME)->text();
-    s.reverseTime = LabelOf(d, IDC_STATIC_REVERSE_TIME)->text();
-    return s;
-}
-
-// Replaces a box's text the way a user does: focus, select all, type. Characters beyond ASCII
-// (full-width digits, 年, the ideographic space) arrive as key events that carry only their text.
-void Type(const CDialog& d, int id, const QString& text)
-{
-    QLineEdit* edit = EditOf(d, id);
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(edit, static_cast<char>(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    ASSERT_EQ(edit->text(), text) << "typing into box " << id;
-}
-
-enum class Press { Click, SpaceOnButton, AltTFromEdit };
-
-const char* NameOf(Press how)
-{
-    switch (how) {
-    case Press::Click:
-        return "MouseClick";
-    case Press::SpaceOnButton:
-        return "SpaceOnTheButton";
-    case Press::AltTFromEdit:
-        return "AltTFromAnEditBox";
-    }
-    return "";
-}
-
-void PrintTo(Press how, std::ostream* os) { *os << NameOf(how); }
-
-// Activates the convert button and returns the message boxes that opened meanwhile.
-std::vector<ShownMessageBox> Convert(const CDialog& d, Press how = Press::Click)
-{
-    auto* button = ControlOf<QPushButton>(d, IDC_BUTTON_CONVERT);
-    QSignalSpy clicked(button, &QPushButton::clicked);
-    auto shown = WithMessageBoxes([&] {
-        switch (how) {
-        case Press::Click:
-            QTest::mouseClick(button, Qt::LeftButton);
-            break;
-        case Press::SpaceOnButton:
-            button->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(button, Qt::Key_Space);
-            break;
-        case Press::AltTFromEdit:
-            // Whichever box has the focus keeps it; the access key clicks after a short delay.
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-            if (clicked.isEmpty())
-                clicked.wait(2000);
-            break;
-        }
-    });
-    EXPECT_EQ(clicked.count(), 1) << "the button was not clicked exactly once";
-    ProcessEvents();
-    return shown;
-}
-
-QString AppTitle()
-{
-    return ToQString(GetApp()->GetTitle());
-}
-
-struct ExpectedBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-void ExpectOneBox(const std::vector<ShownMessageBox>& shown, const ExpectedBox& expected, const CDialog& owner)
-{
-    ASSERT_EQ(shown.size(), 1u) << "expected exactly one box: " << expected.text.toStdString();
-    const ShownMessageBox& box = shown.front();
-    EXPECT_EQ(box.text, expected.text);
-    EXPECT_EQ(box.title, expected.caption);
-    EXPECT_EQ(box.icon, expected.icon);
-    EXPECT_EQ(box.buttons, QStringList { QStringLiteral("确定") }) << "one OK button, in Chinese";
-    EXPECT_EQ(box.parent, owner.Window()) << "owned by the main dialog";
-    EXPECT_EQ(QApplication::activeWindow(), owner.Window()) << "the owner is active again once the box closes";
-}
-
-const QString kErrorCaption = QStringLiteral("错误");
-const QString kBadTimestamp = QStringLiteral("输入的时间戳错误");
-const QString kNotAnInteger = QStringLiteral("请输入一个整数。");
-
-class ConvertTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* tz = std::getenv("TZ");
-        ASSERT_TRUE(tz != nullptr && std::strcmp(tz, "CST-8") == 0) << "run with TZ=CST-8 (ctest sets it)";
-        // As at start-up: the main dialog owns the application's message boxes.
-        GetApp()->m_pMainWnd = &dialog;
-        ASSERT_TRUE(dialog.Create());
-        dialog.Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window()));
-    }
-    void TearDown() override { dialog.DestroyWindow(); }
-
-    // A successful conversion of the defaults, so that "unchanged" has something to keep.
-    DialogState ConvertDefaults()
-    {
-        EXPECT_TRUE(Convert(dialog).empty());
-        const DialogState s = StateOf(dialog);
-        EXPECT_EQ(s.time, QStringLiteral("2011-01-01 00:00:00"));
-        EXPECT_EQ(s.reverseTime, QStringLiteral("1970-01-01 08:00:00"));
-        return s;
-    }
-
-    CVelkorDlg dialog;
-};
+using namespace convert_test;
 
 // --- The worked example, however the button is pressed -------------------------------------------
 
@@ -262,12 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Convert, Instants, ::testing::ValuesIn(kInstants),
     [](const auto& p) { return std::string(p.param.name); });
 
 // --- Failures of the date-time: the command's own check and the time value's ----------------------
-
-struct Typed {
-    int id;
-    const char16_t* text;
-    std::int64_t value; // what the box reads as
-};
 
 enum class Caption { Error, AppTitle };
 
@@ -420,114 +242,6 @@ TEST_F(ConvertTest, TwoClicksInARowGiveIdenticalResults)
     EXPECT_EQ(first.reverseTime, first.time);
     EXPECT_TRUE(Convert(dialog).empty());
     EXPECT_EQ(StateOf(dialog), first);
-}
-
-// --- Reading the boxes: text the exchange accepts, and text it refuses ------------------------------
-
-TEST_F(ConvertTest, AcceptedTextIsReadAndWrittenBackPlain)
-{
-    const Typed typed[] = {
-        { IDC_EDIT_YEAR, u"2011年", 2011 },
-        { IDC_EDIT_MONTH, u"+2", 2 },
-        { IDC_EDIT_DAY, u"  3", 3 },
-        { IDC_EDIT_HOUR, u"\u30004", 4 },
-        { IDC_EDIT_MINUTE, u"5.9", 5 },
-        { IDC_EDIT_SECOND, u"6\uFF17", 6 },
-        { IDC_EDIT_REVERSE_TIMESTAMP, u"  42", 42 },
-    };
-    for (const Typed& t : typed)
-        Type(dialog, t.id, ToQString(t.text));
-
-    EXPECT_TRUE(Convert(dialog).empty());
-    for (const Typed& t : typed) {
-        EXPECT_EQ(StateOf(dialog).fields[ExchangeIndex(t.id)], t.value) << "box " << t.id;
-        EXPECT_EQ(EditOf(dialog, t.id)->text(), QString::number(t.value)) << "box " << t.id;
-    }
-    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_TIME)->text(), QStringLiteral("2011-02-03 04:05:06"));
-    EXPECT_EQ(LabelOf(dialog, IDC_STATIC_REVERSE_TIME)->text(), QStringLiteral("1970-01-01 08:00:42"));
-}
-
-struct RefusedRow {
-    const char* name;
-    int id;
-    const char16_t* text;
-    int alsoBadId = 0; // a later box with bad text, never reported
-};
-
-void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
-
-const RefusedRow kRefused[] = {
-    { "EmptyYear", IDC_EDIT_YEAR, u"" },
-    { "LettersInTheMinute", IDC_EDIT_MINUTE, u"abc" },
-    { "LoneMinusInTheDay", IDC_EDIT_DAY, u"-" },
-    { "FullWidthDigitsInTheMonth", IDC_EDIT_MONTH, u"\uFF11\uFF12" },
-    { "BadHourAndBadSecondReportTheHourOnly", IDC_EDIT_HOUR, u"x", IDC_EDIT_SECOND },
-    { "TextInTheTimestampStopsBeforeReverseAndSecond", IDC_EDIT_TIMESTAMP, u"abc", IDC_EDIT_REVERSE_TIMESTAMP },
-    { "TwoSignsInTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"+-5" },
-    { "SpacesOnlyInTheSecond", IDC_EDIT_SECOND, u"   " },
-    // Numbers too big for their field are refused, not wrapped.
-    { "TwoToThe31InTheYear", IDC_EDIT_YEAR, u"2147483648" },
-    { "TwoToThe32InTheDay", IDC_EDIT_DAY, u"4294967296" },
-    { "ElevenNinesInTheMonth", IDC_EDIT_MONTH, u"99999999999" },
-    { "BelowTheSmallest32BitInTheSecond", IDC_EDIT_SECOND, u"-2147483649" },
-    { "BelowTheSmallest64BitInTheTimestamp", IDC_EDIT_TIMESTAMP, u"-9223372036854775809" },
-    { "TwoToThe63InTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"9223372036854775808" },
-};
-
-class RefusedText : public ConvertTest, public ::testing::WithParamInterface<RefusedRow> {};
-
-TEST_P(RefusedText, IsReportedOnceFocusedAndEndsTheCommand)
-{
-    const RefusedRow& row = GetParam();
-    const std::array<const char16_t*, 8> typed = { u"2012", u"2", u"3", u"4", u"5", u"777", u"86400", u"6" };
-    const std::array<std::int64_t, 8> values = { 2012, 2, 3, 4, 5, 777, 86400, 6 };
-    DialogState expected = StateOf(dialog);
-    for (std::size_t i = 0; i < kExchangeOrder.size(); ++i) {
-        const int id = kExchangeOrder[i];
-        const QString text = ToQString(id == row.id ? row.text : id == row.alsoBadId ? u"?" : typed[i]);
-        Type(dialog, id, text);
-        expected.boxes[i] = text;
-        // Boxes before the refused one are read; it and those after keep their previous values.
-        if (i < ExchangeIndex(row.id))
-            expected.fields[i] = values[i];
-    }
-
-    const auto shown = Convert(dialog);
-    ExpectOneBox(shown, { AppTitle(), kNotAnInteger, QMessageBox::Warning }, dialog);
-    QLineEdit* refused = EditOf(dialog, row.id);
-    EXPECT_EQ(QApplication::focusWidget(), refused);
-    EXPECT_EQ(refused->selectedText(), refused->text()) << "the whole text selected";
-    EXPECT_EQ(refused->cursorPosition(), refused->text().size());
-    // Nothing converted, nothing written back over what was typed.
-    EXPECT_EQ(StateOf(dialog), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Exchange, RefusedText, ::testing::ValuesIn(kRefused),
-    [](const auto& p) { return std::string(p.param.name); });
-
-TEST_F(ConvertTest, ExtremeValuesAreWrittenExactlyAndReadBack)
-{
-    constexpr std::int32_t kMin32 = -2147483647 - 1;
-    constexpr std::int32_t kMax32 = 2147483647;
-    constexpr std::int64_t kMin64 = INT64_MIN;
-    constexpr std::int64_t kMax64 = INT64_MAX;
-    dialog.m_nYear = kMin32;
-    dialog.m_nMonth = kMax32;
-    dialog.m_nSecond = kMin32;
-    dialog.m_nTimestamp = kMin64;
-    dialog.m_nReverseTimestamp = kMax64;
-    ASSERT_TRUE(dialog.ExchangeData(false));
-    const DialogState written = StateOf(dialog);
-    EXPECT_EQ(written.boxes[0], QStringLiteral("-2147483648"));
-    EXPECT_EQ(written.boxes[1], QStringLiteral("2147483647"));
-    EXPECT_EQ(written.boxes[5], QStringLiteral("-9223372036854775808"));
-    EXPECT_EQ(written.boxes[6], QStringLiteral("9223372036854775807"));
-    EXPECT_EQ(written.boxes[7], QStringLiteral("-2147483648"));
-
-    dialog.m_nYear = dialog.m_nMonth = dialog.m_nSecond = 0;
-    dialog.m_nTimestamp = dialog.m_nReverseTimestamp = 0;
-    ASSERT_TRUE(dialog.ExchangeData(true));
-    EXPECT_EQ(StateOf(dialog), written);
 }
 
 // --- The framework's report of what escapes the handler --------------------------------------------
