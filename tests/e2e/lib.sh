@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034,SC2317  # it sets results for its callers and calls helpers through e2e_until
 # Shared by the scripts that drive zov-oziror on a real X server: sourced, not run.
 #
 # Every wait here is bounded (E2E_TIMEOUT seconds unless a caller says otherwise), and every
