@@ -121,6 +121,21 @@ int Field(FuzzedDataProvider& data, int low, int high)
     return data.ConsumeIntegralInRange<int>(low - 2, high + 2);
 }
 
+// The local fields of an instant near an end of the span (where an off-by-one hides) or anywhere
+// in it (in a zone with daylight saving, about one in 8760 lands in a repeated hour).
+Fields NearAnEdge(FuzzedDataProvider& data)
+{
+    const std::int64_t edges[] = { 0, CTimeValue::kMaxSeconds, CTimeValue::kMaxLocalSeconds - kFixedOffset,
+        data.ConsumeIntegralInRange<std::int64_t>(0, CTimeValue::kMaxSeconds) };
+    // Up to two days either way, a few seconds as often as a few hours.
+    const int bits = data.ConsumeIntegralInRange<int>(0, 17);
+    const std::int64_t delta = data.ConsumeIntegralInRange<std::int64_t>(-(std::int64_t { 1 } << bits), std::int64_t { 1 } << bits);
+    const std::time_t t = static_cast<std::time_t>(data.PickValueInArray(edges) + delta);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    return { tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec };
+}
+
 void CheckFormatting(std::int64_t t)
 {
     const std::u16string text = CTimeValue(t).FormatTime(TIME_TEXT_FORMAT);
@@ -146,8 +161,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     FuzzedDataProvider data(bytes, size);
-    const Fields f { Field(data, 1900, 3001), Field(data, 1, 12), Field(data, 1, 31), Field(data, 0, 23), Field(data, 0, 59),
-        Field(data, 0, 59) };
+    const Fields f = data.ConsumeBool()
+        ? NearAnEdge(data)
+        : Fields { Field(data, 1900, 3001), Field(data, 1, 12), Field(data, 1, 31), Field(data, 0, 23), Field(data, 0, 59),
+              Field(data, 0, 59) };
     const int flag = data.ConsumeIntegralInRange<int>(0, 3) == 0 ? data.ConsumeIntegral<int>() : data.ConsumeIntegralInRange<int>(-1, 1);
 
     const Outcome outcome = Construct(f, flag);
