@@ -165,7 +165,22 @@ TEST_F(ConvertTest, TheFrameworkReportIsCaptionedWithTheTestProgramsName)
 
 // --- A reverse timestamp the time value cannot show ------------------------------------------------
 
-class ReverseOutOfSpan : public ConvertTest, public ::testing::WithParamInterface<const char*> {};
+struct ReverseRow {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const ReverseRow& row, std::ostream* os) { *os << row.name; }
+
+const ReverseRow kReverseOutOfSpan[] = {
+    { "MinusOne", "-1" },
+    { "Smallest64Bit", "-9223372036854775808" },
+    { "FirstLocalSecondPast3001HereOnly", "32535216000" },
+    { "PastTheSpanInEveryZone", "32535244800" },
+    { "Largest64Bit", "9223372036854775807" },
+};
+
+class ReverseOutOfSpan : public ConvertTest, public ::testing::WithParamInterface<ReverseRow> {};
 
 TEST_P(ReverseOutOfSpan, LeavesTheHalfUpdatedState)
 {
@@ -176,7 +191,7 @@ TEST_P(ReverseOutOfSpan, LeavesTheHalfUpdatedState)
         Type(dialog, id, ToQString(text));
         expected.boxes[ExchangeIndex(id)] = ToQString(text);
     }
-    const QString reverse = QString::fromLatin1(GetParam());
+    const QString reverse = QString::fromLatin1(GetParam().text);
     Type(dialog, IDC_EDIT_REVERSE_TIMESTAMP, reverse);
     expected.boxes[6] = reverse;
     expected.fields = { 2012, 2, 3, 4, 5, 1328213106, reverse.toLongLong(), 6 };
@@ -188,20 +203,8 @@ TEST_P(ReverseOutOfSpan, LeavesTheHalfUpdatedState)
     EXPECT_EQ(StateOf(dialog), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Convert, ReverseOutOfSpan,
-    ::testing::Values("-1", "-9223372036854775808", "32535216000", "32535244800", "9223372036854775807"),
-    [](const auto& p) {
-        const std::string text = p.param;
-        if (text == "-1")
-            return std::string("MinusOne");
-        if (text == "-9223372036854775808")
-            return std::string("Smallest64Bit");
-        if (text == "32535216000")
-            return std::string("FirstLocalSecondPast3001HereOnly");
-        if (text == "32535244800")
-            return std::string("PastTheSpanInEveryZone");
-        return std::string("Largest64Bit");
-    });
+INSTANTIATE_TEST_SUITE_P(Convert, ReverseOutOfSpan, ::testing::ValuesIn(kReverseOutOfSpan),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // --- What the write-back leaves alone, and repeating a conversion ----------------------------------
 
