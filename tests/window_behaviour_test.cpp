@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -358,14 +359,16 @@ TEST_F(WindowBehaviourTest, SystemMenuEndsWithASeparatorAndTheAboutEntryAfterClo
 
 TEST_F(WindowBehaviourTest, RightClickOnTheBackgroundOpensTheSystemMenuAndOnAnEditBoxItsOwnMenu)
 {
-    QLabel* yearLabel = nullptr;
-    for (QLabel* label : dialog.Window()->findChildren<QLabel*>())
-        if (label->text() == QStringLiteral("年"))
-            yearLabel = label;
-    ASSERT_NE(yearLabel, nullptr);
+    // The time text lies above the group boxes in the z-order, so the click lands on the label.
+    QLabel* timeText = LabelOf(dialog, IDC_STATIC_TIME);
+    ASSERT_EQ(dialog.Window()->childAt(timeText->geometry().topLeft() + QPoint(1, 1)), timeText);
+    QGroupBox* group = dialog.Window()->findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
 
     EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(dialog.Window(), QPoint(2, 2)); }).size(), 7u) << "bare background";
-    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(yearLabel, QPoint(1, 1)); }).size(), 7u) << "a label";
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(timeText, QPoint(1, 1)); }).size(), 7u) << "a static text";
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(group, QPoint(group->width() / 2, group->height() - 3)); }).size(), 7u)
+        << "a group box";
 
     QLineEdit* year = EditOf(dialog, IDC_EDIT_YEAR);
     const auto rows = WithSystemMenu(dialog, [&] { RightClick(year, QPoint(3, 3)); });

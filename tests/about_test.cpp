@@ -1,0 +1,476 @@
+// The about box: its template, its keyboard, its place over the main dialog, and the web link
+// (colours, cursor, tooltip, the click that opens the address, and the report when that fails).
+
+#include "about/AboutDlg.h"
+#include "dialog/VelkorDlg.h"
+#include "platform/DialogUnits.h"
+#include "platform/Icon.h"
+#include "platform/WinApp.h"
+#include "res/resource.h"
+#include "tests/support/QtTestSupport.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+enum class Kind { Icon, Static, Button };
+
+struct ExpectedControl {
+    int id;
+    Kind kind;
+    const char16_t* text; // null: ours to choose, checked only to fit its control
+    int x, y, cx, cy;
+};
+
+// The box as its users see it, written out independently of the template data.
+const ExpectedControl kExpected[] = {
+    { -1, Kind::Icon, u"", 14, 20, 21, 21 },
+    { -1, Kind::Static, u"zov-oziror V0.2", 44, 13, 97, 8 },
+    { -1, Kind::Static, nullptr, 44, 39, 93, 8 },
+    { IDOK, Kind::Button, u"确定", 149, 7, 50, 45 },
+    { IDC_LINK, Kind::Static, u"example.org", 44, 27, 49, 8 },
+};
+
+DialogBaseUnits BaseUnitsOf(const QWidget* window)
+{
+    const QFontMetrics metrics(window->font());
+    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return { (alphabet / 26 + 1) / 2, metrics.height() };
+}
+
+QColor TextColour(const QLabel* label)
+{
+    return label->palette().color(label->foregroundRole());
+}
+
+void MoveMouse(QLabel* label, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+}
+
+// Where the link's text ends inside its control, and points just inside and just outside of it.
+struct LinkPoints {
+    QPoint onText, rightOfText;
+};
+
+LinkPoints PointsOf(const QLabel* link)
+{
+    const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
+    const int middle = link->height() / 2;
+    return { QPoint(textWidth - 2, middle), QPoint(textWidth + 2, middle) };
+}
+
+// Runs `action`; every about box it opens is handed to `inspect` while its modal run goes on, and
+// is closed afterwards if `inspect` left it open. Returns how many opened.
+int WithAboutBoxes(const std::function<void()>& action, const std::function<void(CAboutDlg&)>& inspect = {})
+{
+    int opened = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        DialogWindow* window = DialogWindow::Of(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible() || window->property("zovSeen").toBool())
+            return;
+        auto* about = dynamic_cast<CAboutDlg*>(&window->Owner());
+        if (about == nullptr)
+            return;
+        window->setProperty("zovSeen", true);
+        ++opened;
+        if (inspect)
+            inspect(*about);
+        if (window->isVisible())
+            about->EndDialog(IDCANCEL);
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return opened;
+}
+
+// Stands in for the desktop's "open": records each address and answers `result`.
+struct FakeOpener {
+    std::intptr_t result = 42;
+    std::vector<std::u16string> opened;
+    FakeOpener()
+    {
+        CXTHyperLink::SetOpener([this](std::u16string_view url) {
+            opened.emplace_back(url);
+            return result;
+        });
+    }
+    ~FakeOpener() { CXTHyperLink::SetOpener(nullptr); }
+    FakeOpener(const FakeOpener&) = delete;
+    FakeOpener& operator=(const FakeOpener&) = delete;
+};
+
+// A box of its own, shown without a modal run, for what needs no owner.
+class AboutBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(about.Create());
+        about.Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about.Window()));
+        link = LabelOf(about, IDC_LINK);
+        ASSERT_NE(link, nullptr);
+    }
+    void TearDown() override { about.DestroyWindow(); }
+
+    CAboutDlg about;
+    QLabel* link = nullptr;
+    FakeOpener opener;
+};
+
+TEST_F(AboutBoxTest, WindowIsTheFixedSizeCaptionedBox)
+{
+    QDialog* window = about.Window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("关于"));
+    const PixelRect client = MapDialogRect(0, 0, 206, 59, BaseUnitsOf(window));
+    EXPECT_EQ(window->size(), QSize(client.width, client.height));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the box must not be resizable";
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(AboutBoxTest, ControlsFollowTheTemplateInKindTextAndDialogUnits)
+{
+    const DialogBaseUnits base = BaseUnitsOf(about.Window());
+    ASSERT_GT(base.cx, 0);
+    // Template order is the z-order; Qt lists a widget's children from the bottom of the stack.
+    QList<QWidget*> controls = about.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    std::reverse(controls.begin(), controls.end());
+    ASSERT_EQ(controls.size(), static_cast<qsizetype>(std::size(kExpected)));
+
+    for (std::size_t i = 0; i < std::size(kExpected); ++i) {
+        const ExpectedControl& e = kExpected[i];
+        QWidget* w = controls[static_cast<qsizetype>(i)];
+        SCOPED_TRACE(testing::Message() << "control #" << i + 1 << " id " << e.id);
+        if (e.id != -1) {
+            EXPECT_EQ(about.Window()->Control(e.id), w);
+        }
+        const PixelRect r = MapDialogRect(e.x, e.y, e.cx, e.cy, base);
+        EXPECT_TRUE(w->isVisibleTo(about.Window()));
+        EXPECT_EQ(w->focusPolicy() == Qt::StrongFocus, e.kind == Kind::Button) << "only the button is a tab stop";
+        switch (e.kind) {
+        case Kind::Icon: {
+            auto* icon = qobject_cast<QLabel*>(w);
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(w->geometry(), QRect(r.x, r.y, kStandardIconSize, kStandardIconSize)) << "sized to the icon";
+            const QImage expected = ToQIcon(LoadIcon(IDR_MAINFRAME)).pixmap(kStandardIconSize).toImage();
+            EXPECT_EQ(icon->pixmap().toImage(), expected);
+            break;
+        }
+        case Kind::Static: {
+            auto* label = qobject_cast<QLabel*>(w);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(w->geometry(), QRect(r.x, r.y, r.width, r.height));
+            if (e.text) {
+                EXPECT_EQ(label->text(), ToQString(e.text));
+            } else {
+                EXPECT_FALSE(label->text().isEmpty());
+            }
+            // One line, whole: a longer text would wrap out of sight or be cut.
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+            EXPECT_LE(label->fontMetrics().height(), label->height());
+            break;
+        }
+        case Kind::Button: {
+            auto* button = qobject_cast<QPushButton*>(w);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(w->geometry(), QRect(r.x, r.y, r.width, r.height));
+            EXPECT_EQ(button->text(), ToQString(e.text));
+            EXPECT_TRUE(button->isDefault());
+            break;
+        }
+        }
+    }
+}
+
+TEST_F(AboutBoxTest, LinkKeepsTheDomainNameAndTargetsTheWebAddressUnderIt)
+{
+    EXPECT_EQ(link->text(), QStringLiteral("example.org"));
+    const QString url = ToQString(CAboutDlg::kMakerUrl);
+    EXPECT_EQ(ToQString(about.GetLink().GetURL()), url);
+    EXPECT_EQ(QUrl(url).host(), link->text()) << "the address lies under the domain the link shows";
+    EXPECT_EQ(QUrl(url).scheme(), QStringLiteral("https"));
+    EXPECT_EQ(link->toolTip(), url);
+    EXPECT_FALSE(link->font().underline());
+    EXPECT_EQ(TextColour(link), kBlue);
+    EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(about.GetLink().IsVisited());
+
+    // Resting on the link shows the address.
+    const QPoint at = PointsOf(link).onText;
+    QHelpEvent rest(QEvent::ToolTip, at, link->mapToGlobal(at));
+    QApplication::sendEvent(link, &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), url);
+    QToolTip::hideText();
+}
+
+TEST_F(AboutBoxTest, FocusStaysOnTheButtonAndNeverReachesTheLink)
+{
+    QWidget* ok = about.Window()->Control(IDOK);
+    EXPECT_EQ(about.Window()->focusWidget(), ok);
+    EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(ok, Qt::Key_Tab);
+    EXPECT_EQ(about.Window()->focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(about.Window()->focusWidget(), ok);
+    QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText);
+    EXPECT_EQ(about.Window()->focusWidget(), ok) << "a click on the link took the focus";
+}
+
+TEST_F(AboutBoxTest, ColourAndCursorFollowThePointerOverTheTextOnly)
+{
+    const LinkPoints points = PointsOf(link);
+    ASSERT_LT(points.rightOfText.x(), link->width()) << "no room right of the text to test";
+
+    struct Step {
+        const char* where;
+        std::function<void()> go;
+        QColor colour;
+        Qt::CursorShape cursor;
+    };
+    const Step steps[] = {
+        { "on the text's left edge", [&] { MoveMouse(link, QPoint(0, 0)); }, kRed, Qt::PointingHandCursor },
+        { "near the text's right end", [&] { MoveMouse(link, points.onText); }, kRed, Qt::PointingHandCursor },
+        { "right of the text, inside the control", [&] { MoveMouse(link, points.rightOfText); }, kBlue, Qt::ArrowCursor },
+        { "back on the text, bottom row", [&] { MoveMouse(link, QPoint(1, link->height() - 1)); }, kRed, Qt::PointingHandCursor },
+        { "off the control", [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(link, &leave);
+         },
+            kBlue, Qt::ArrowCursor },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.where);
+        step.go();
+        EXPECT_EQ(TextColour(link), step.colour);
+        EXPECT_EQ(link->cursor().shape(), step.cursor);
+    }
+}
+
+TEST_F(AboutBoxTest, ClickOnTheTextOpensTheAddressOnceAndRightOfItNothing)
+{
+    const LinkPoints points = PointsOf(link);
+
+    QTest::mouseClick(link, Qt::LeftButton, {}, points.rightOfText);
+    EXPECT_TRUE(opener.opened.empty()) << "a click beside the text opened the address";
+    EXPECT_FALSE(about.GetLink().IsVisited());
+
+    QToolTip::showText(link->mapToGlobal(points.onText), link->toolTip(), link);
+    const auto boxes = WithMessageBoxes([&] {
+        MoveMouse(link, points.onText);
+        QTest::mouseClick(link, Qt::LeftButton, {}, points.onText);
+    });
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], std::u16string(CAboutDlg::kMakerUrl));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(about.GetLink().IsVisited());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "the tooltip stayed";
+
+    // Visited, the text is blue again as soon as the pointer leaves it.
+    MoveMouse(link, points.rightOfText);
+    EXPECT_EQ(TextColour(link), kBlue);
+    EXPECT_TRUE(about.Window()->isVisible());
+    EXPECT_EQ(about.GetEndCode(), 0);
+}
+
+TEST_F(AboutBoxTest, EnterAndEscCloseTheBox)
+{
+    const std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers, int> rows[] = {
+        { "Enter", Qt::Key_Return, Qt::NoModifier, IDOK },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, IDOK },
+        { "Space on the button", Qt::Key_Space, Qt::NoModifier, IDOK },
+        { "Esc", Qt::Key_Escape, Qt::NoModifier, IDCANCEL },
+    };
+    for (const auto& [name, key, modifiers, code] : rows) {
+        SCOPED_TRACE(name);
+        CAboutDlg box;
+        ASSERT_TRUE(box.Create());
+        QTest::keyClick(box.Window()->focusWidget(), key, modifiers);
+        EXPECT_EQ(box.GetEndCode(), code);
+        EXPECT_FALSE(box.Window()->isVisible());
+    }
+}
+
+// The real modal run, as the about command makes it.
+TEST(AboutBoxModalRun, EnterEndsTheRunWithOk)
+{
+    CAboutDlg about;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(about.Window() && about.Window()->isVisible());
+        QTest::keyClick(about.Window()->focusWidget(), Qt::Key_Return);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { about.EndDialog(-99); });
+    watchdog.start(5000);
+    EXPECT_EQ(about.DoModal(), IDOK);
+    EXPECT_FALSE(about.HasWindow());
+}
+
+// --- Opened by the main dialog's about command ------------------------------------------------------
+
+class AboutFromMainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetApp()->m_pMainWnd = &main;
+        ASSERT_TRUE(main.Create());
+        main.Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.Window()));
+    }
+    void TearDown() override
+    {
+        main.DestroyWindow();
+        GetApp()->m_pMainWnd = nullptr;
+    }
+
+    int OpenAbout(const std::function<void(CAboutDlg&)>& inspect)
+    {
+        return WithAboutBoxes([&] { main.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX); }, inspect);
+    }
+
+    CVelkorDlg main;
+    FakeOpener opener;
+};
+
+TEST_F(AboutFromMainDialogTest, OpensCentredOverTheMainDialogWithTheFocusOnOk)
+{
+    // Off the middle of the screen, so that centring on the screen would not pass by chance.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    main.Window()->move(area.topLeft() + QPoint(10, 20));
+    ASSERT_GT((main.Window()->frameGeometry().center() - area.center()).manhattanLength(), 50);
+
+    QRect placed;
+    QWidget* owner = nullptr;
+    QWidget* focus = nullptr;
+    ASSERT_EQ(OpenAbout([&](CAboutDlg& about) {
+        placed = about.Window()->frameGeometry();
+        owner = about.Window()->parentWidget();
+        focus = about.Window()->focusWidget();
+        EXPECT_EQ(focus, about.Window()->Control(IDOK));
+    }),
+        1);
+    EXPECT_EQ(owner, main.Window());
+    const QPoint offset = placed.center() - main.Window()->frameGeometry().center();
+    EXPECT_LE(std::abs(offset.x()), 3);
+    EXPECT_LE(std::abs(offset.y()), 3);
+    EXPECT_TRUE(area.contains(placed));
+}
+
+TEST_F(AboutFromMainDialogTest, OpensInTheMiddleOfTheWorkAreaWhileTheMainDialogIsMinimised)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    main.Window()->move(area.topLeft() + QPoint(10, 20));
+    main.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    ASSERT_TRUE(main.IsIconic());
+
+    QRect placed;
+    ASSERT_EQ(OpenAbout([&](CAboutDlg& about) { placed = about.Window()->frameGeometry(); }), 1);
+    const QPoint offset = placed.center() - area.center();
+    EXPECT_LE(std::abs(offset.x()), 3);
+    EXPECT_LE(std::abs(offset.y()), 3);
+}
+
+TEST_F(AboutFromMainDialogTest, AFailedOpenIsReportedAsAWarningAndTheBoxStaysOpen)
+{
+    struct Row {
+        std::intptr_t result;
+        const char* meaning;
+    };
+    const Row rows[] = {
+        { 31, "nothing registered for web addresses" },
+        { 2, "file not found" },
+        { 0, "out of memory or resources" },
+        { 32, "the last failure result" },
+        { 17, "a failure the shell does not document" },
+    };
+    std::vector<QString> texts;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.meaning);
+        opener.result = row.result;
+        opener.opened.clear();
+        std::vector<ShownMessageBox> boxes;
+        QWidget* aboutWindow = nullptr;
+        bool stayedOpen = false;
+        bool visited = true;
+        OpenAbout([&](CAboutDlg& about) {
+            aboutWindow = about.Window();
+            QLabel* link = LabelOf(about, IDC_LINK);
+            boxes = WithMessageBoxes([&] { QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText); });
+            ProcessEvents();
+            stayedOpen = about.Window()->isVisible() && about.GetEndCode() == 0;
+            visited = about.GetLink().IsVisited();
+        });
+        EXPECT_EQ(opener.opened.size(), 1u);
+        ASSERT_EQ(boxes.size(), 1u);
+        const ShownMessageBox& box = boxes[0];
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_EQ(box.title, ToQString(GetApp()->GetTitle()));
+        EXPECT_EQ(box.buttons.size(), 1);
+        EXPECT_EQ(box.parent, aboutWindow) << "owned by the about box, the main dialog's active pop-up";
+        EXPECT_FALSE(box.text.isEmpty());
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(visited);
+        texts.push_back(box.text);
+    }
+    // One text per documented failure; the rest name their number.
+    EXPECT_EQ(std::set<QString>(texts.begin(), texts.end()).size(), texts.size());
+    EXPECT_TRUE(texts.back().contains(QStringLiteral("17"))) << texts.back().toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("浏览器"))) << "nothing opens web addresses: " << texts[0].toStdString();
+}
+
+TEST_F(AboutFromMainDialogTest, AnyResultAbove32IsSuccess)
+{
+    for (const std::intptr_t result : { 33, 42 }) {
+        SCOPED_TRACE(result);
+        opener.result = result;
+        std::vector<ShownMessageBox> boxes;
+        bool visited = false;
+        OpenAbout([&](CAboutDlg& about) {
+            QLabel* link = LabelOf(about, IDC_LINK);
+            boxes = WithMessageBoxes([&] { QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText); });
+            visited = about.GetLink().IsVisited();
+        });
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(visited);
+    }
+}
+
+TEST_F(AboutFromMainDialogTest, EachOpeningIsAFreshBoxWithTheLinkNotVisited)
+{
+    const auto clickLinkAndClose = [](CAboutDlg& about) {
+        EXPECT_FALSE(about.GetLink().IsVisited());
+        EXPECT_EQ(TextColour(LabelOf(about, IDC_LINK)), kBlue);
+        QLabel* link = LabelOf(about, IDC_LINK);
+        QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText);
+        EXPECT_TRUE(about.GetLink().IsVisited());
+        QTest::keyClick(about.Window()->focusWidget(), Qt::Key_Return);
+    };
+    EXPECT_EQ(OpenAbout(clickLinkAndClose), 1);
+    EXPECT_EQ(OpenAbout(clickLinkAndClose), 1);
+    EXPECT_EQ(opener.opened.size(), 2u);
+    EXPECT_TRUE(main.Window()->isVisible());
+}
+
+} // namespace
