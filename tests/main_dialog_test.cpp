@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,6 +211,22 @@ TEST_F(MainDialogTest, ReadingRightAfterOpeningGivesBackTheDefaults)
     EXPECT_EQ(dialog.m_nSecond, 0);
     EXPECT_EQ(dialog.m_nTimestamp, 0);
     EXPECT_EQ(dialog.m_nReverseTimestamp, 0);
+}
+
+TEST_F(MainDialogTest, F1WithoutAHelpFileSaysSoAndChangesNothing)
+{
+    QLineEdit* month = EditOf(dialog, IDC_EDIT_MONTH);
+    month->setFocus();
+    const auto boxes = WithMessageBoxes([&] { QTest::keyClick(month, Qt::Key_F1); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("启动帮助失败。"));
+    EXPECT_EQ(boxes[0].title, ToQString(GetApp()->GetTitle()));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].buttons, QStringList { QStringLiteral("确定") });
+    EXPECT_EQ(month->text(), QStringLiteral("1"));
+
+    // With a modifier held, F1 is not the help key.
+    EXPECT_TRUE(WithMessageBoxes([&] { QTest::keyClick(month, Qt::Key_F1, Qt::ShiftModifier); }).empty());
 }
 
 TEST(AppTitle, FollowsTheExecutableFileName)
