@@ -294,19 +294,25 @@ TEST_F(AboutBoxTest, ClickOnTheTextOpensTheAddressOnceAndRightOfItNothing)
     EXPECT_EQ(about.GetEndCode(), 0);
 }
 
-TEST_F(AboutBoxTest, EnterAndEscCloseTheBox)
+TEST(AboutBox, OkEnterAndSpaceEndWithOkTheOtherWaysOutWithCancel)
 {
-    const std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers, int> rows[] = {
-        { "Enter", Qt::Key_Return, Qt::NoModifier, IDOK },
-        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, IDOK },
-        { "Space on the button", Qt::Key_Space, Qt::NoModifier, IDOK },
-        { "Esc", Qt::Key_Escape, Qt::NoModifier, IDCANCEL },
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [k, modifiers](CAboutDlg& box) { QTest::keyClick(box.Window()->focusWidget(), k, modifiers); };
     };
-    for (const auto& [name, key, modifiers, code] : rows) {
+    const std::tuple<const char*, std::function<void(CAboutDlg&)>, int> rows[] = {
+        { "a click on OK", [](CAboutDlg& box) { QTest::mouseClick(box.Window()->Control(IDOK), Qt::LeftButton); }, IDOK },
+        { "Enter", key(Qt::Key_Return), IDOK },
+        { "keypad Enter", key(Qt::Key_Enter, Qt::KeypadModifier), IDOK },
+        { "Space on the button", key(Qt::Key_Space), IDOK },
+        { "Esc", key(Qt::Key_Escape), IDCANCEL },
+        { "a close request", [](CAboutDlg& box) { box.Window()->close(); }, IDCANCEL },
+        { "the system menu's Close", [](CAboutDlg& box) { box.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL },
+    };
+    for (const auto& [name, end, code] : rows) {
         SCOPED_TRACE(name);
         CAboutDlg box;
         ASSERT_TRUE(box.Create());
-        QTest::keyClick(box.Window()->focusWidget(), key, modifiers);
+        end(box);
         EXPECT_EQ(box.GetEndCode(), code);
         EXPECT_FALSE(box.Window()->isVisible());
     }
