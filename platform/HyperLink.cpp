@@ -7,6 +7,7 @@
 #include "platform/WinApp.h"
 
 #include <QDesktopServices>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -151,6 +152,9 @@ protected:
         if (watched != m_label)
             return false;
         switch (event->type()) {
+        case QEvent::Enter:
+            SetHovered(OverText(static_cast<QEnterEvent*>(event)->position().toPoint()));
+            return false;
         case QEvent::MouseMove:
             SetHovered(OverText(static_cast<QMouseEvent*>(event)->position().toPoint()));
             return false;

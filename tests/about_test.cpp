@@ -10,6 +10,7 @@
 #include "tests/support/QtTestSupport.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -250,6 +251,12 @@ TEST_F(AboutBoxTest, ColourAndCursorFollowThePointerOverTheTextOnly)
         Qt::CursorShape cursor;
     };
     const Step steps[] = {
+        { "entering onto the text", [&] {
+             const QPoint at(1, 1);
+             QEnterEvent enter(at, link->mapTo(link->window(), at), link->mapToGlobal(at));
+             QApplication::sendEvent(link, &enter);
+         },
+            kRed, Qt::PointingHandCursor },
         { "on the text's left edge", [&] { MoveMouse(link, QPoint(0, 0)); }, kRed, Qt::PointingHandCursor },
         { "near the text's right end", [&] { MoveMouse(link, points.onText); }, kRed, Qt::PointingHandCursor },
         { "right of the text, inside the control", [&] { MoveMouse(link, points.rightOfText); }, kBlue, Qt::ArrowCursor },
