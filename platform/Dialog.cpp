@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -503,9 +504,20 @@ INT_PTR CDialog::DoModal()
         return -1;
     INT_PTR result = m_endCode;
     if (!m_ended) {
-        m_window->setResult(-1); // stays so when the loop is left without EndDialog (a quit)
-        const int code = m_window->exec();
-        result = m_ended ? m_endCode : code;
+        if (m_window->parentWidget() == nullptr) {
+            // An unowned dialog disables no owner, so its run is not marked modal: window managers
+            // would treat the program's main window as a dialog of nothing.
+            QEventLoop loop;
+            QObject::connect(m_window.get(), &QDialog::finished, &loop, &QEventLoop::quit);
+            m_window->show();
+            m_window->activateWindow(); // as a modal run would: typing goes to the new window
+            loop.exec(QEventLoop::DialogExec);
+            result = m_ended ? m_endCode : -1; // left without EndDialog: a quit
+        } else {
+            m_window->setResult(-1); // stays so when the loop is left without EndDialog (a quit)
+            const int code = m_window->exec();
+            result = m_ended ? m_endCode : code;
+        }
     }
     DestroyWindow();
     return result;

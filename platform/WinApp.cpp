@@ -117,7 +117,8 @@ void CWinApp::InitFromModule()
 void CWinApp::OnHelp()
 {
     UINT context = kDialogHelpContextBase;
-    if (const DialogWindow* window = DialogWindow::Of(QApplication::activeModalWidget()))
+    QWidget* active = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (const DialogWindow* window = DialogWindow::Of(active))
         context += window->Owner().GetTemplate().id;
     // FIXME: desktop viewers take no context number, so the help file opens at its start.
     static_cast<void>(context);
