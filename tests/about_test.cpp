@@ -7,6 +7,7 @@
 #include "platform/Icon.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
+#include "tests/support/AboutBoxes.h"
 #include "tests/support/QtTestSupport.h"
 
 #include <QApplication>
@@ -74,33 +75,6 @@ LinkPoints PointsOf(const QLabel* link)
     const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
     const int middle = link->height() / 2;
     return { QPoint(textWidth - 2, middle), QPoint(textWidth + 2, middle) };
-}
-
-// Runs `action`; every about box it opens is handed to `inspect` while its modal run goes on, and
-// is closed afterwards if `inspect` left it open. Returns how many opened.
-int WithAboutBoxes(const std::function<void()>& action, const std::function<void(CAboutDlg&)>& inspect = {})
-{
-    int opened = 0;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        DialogWindow* window = DialogWindow::Of(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible() || window->property("zovSeen").toBool())
-            return;
-        auto* about = dynamic_cast<CAboutDlg*>(&window->Owner());
-        if (about == nullptr)
-            return;
-        window->setProperty("zovSeen", true);
-        ++opened;
-        if (inspect)
-            inspect(*about);
-        if (window->isVisible())
-            about->EndDialog(IDCANCEL);
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return opened;
 }
 
 // Stands in for the desktop's "open": records each address and answers `result`.

@@ -8,6 +8,7 @@
 #include "platform/SystemMenu.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
+#include "tests/support/AboutBoxes.h"
 #include "tests/support/QtTestSupport.h"
 
 #include <QApplication>
@@ -96,33 +97,6 @@ std::vector<MenuRow> WithSystemMenu(const CDialog& dialog, const std::function<v
     open();
     poll.stop();
     return rows;
-}
-
-// Runs `action`; every about box it opens is handed to `inspect` while its modal run goes on, and
-// is closed afterwards if `inspect` left it open. Returns how many opened.
-int WithAboutBoxes(const std::function<void()>& action, const std::function<void(CAboutDlg&)>& inspect = {})
-{
-    int opened = 0;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        DialogWindow* window = DialogWindow::Of(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible() || window->property("zovSeen").toBool())
-            return;
-        auto* about = dynamic_cast<CAboutDlg*>(&window->Owner());
-        if (about == nullptr)
-            return;
-        window->setProperty("zovSeen", true);
-        ++opened;
-        if (inspect)
-            inspect(*about);
-        if (window->isVisible())
-            about->EndDialog(IDCANCEL);
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return opened;
 }
 
 void RightClick(QWidget* widget, QPoint at)
