@@ -2,7 +2,6 @@
 
 #include "platform/Dialog.h"
 #include "platform/DialogUnits.h"
-#include "platform/DialogWindow.h"
 #include "platform/Module.h"
 #include "platform/QtBridge.h"
 
@@ -24,8 +23,6 @@ namespace {
 CWinApp* g_app = nullptr;
 
 constexpr char16_t kHelpFailed[] = u"启动帮助失败。"; // 0xF107
-// The help engine's context for a dialog: this base plus its template number.
-constexpr UINT kDialogHelpContextBase = 0x20000;
 
 bool HasDisplay()
 {
@@ -116,12 +113,8 @@ void CWinApp::InitFromModule()
 
 void CWinApp::OnHelp()
 {
-    UINT context = kDialogHelpContextBase;
-    QWidget* active = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    if (const DialogWindow* window = DialogWindow::Of(active))
-        context += window->Owner().GetTemplate().id;
-    // FIXME: desktop viewers take no context number, so the help file opens at its start.
-    static_cast<void>(context);
+    // FIXME: desktop viewers take no help context (the dialog's template number), so the help
+    // file opens at its start whichever dialog asked.
     const QString path = ToQString(m_helpFilePath);
     const bool opened = QFileInfo(path).isReadable() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
