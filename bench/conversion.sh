@@ -10,7 +10,7 @@ bench=$build/bench/conversion_bench
 [[ -x $bench ]] || { echo "no $bench: build the target conversion_bench first" >&2; exit 1; }
 
 run() {
-  "$@" --benchmark_color=false | grep -E '_median|^Ratios|/ BM_'
+  "$@" | grep -E '_median|^Ratios|/ BM_'
 }
 for zone in CST-8 Asia/Shanghai America/New_York; do
   echo "== TZ=$zone"
@@ -18,7 +18,7 @@ for zone in CST-8 Asia/Shanghai America/New_York; do
   echo
 done
 echo "== TZ unset (the host's zone; the C library re-checks it on every mktime; for comparison only)"
-env -u TZ "$bench" --benchmark_color=false --benchmark_filter='Mktime|FromFields' | grep -E '_median'
+env -u TZ "$bench" --benchmark_filter='Mktime|FromFields' | grep -E '_median'
 echo
 
 echo "== File system calls (open, stat, access, readlink, read, ...) for 1 and for 100000 conversions"

@@ -24,6 +24,8 @@
 #include <ctime>
 #include <map>
 #include <string>
+
+#include <unistd.h>
 #include <string_view>
 #include <vector>
 
@@ -202,6 +204,9 @@ constexpr Ratio kRatios[] = {
 // core, which have nothing to do with either side.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: the table is often piped or kept in a file.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

@@ -25,6 +25,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 class BenchApp final : public CWinApp {
@@ -102,6 +104,9 @@ BENCHMARK(BM_FloorClick)->Unit(benchmark::kMicrosecond);
 
 class LatencyReporter final : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: the table is often piped or kept in a file.
+    LatencyReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/DialogUnits.h"
+#include "platform/DialogWindow.h"
 #include "platform/Module.h"
 #include "platform/QtBridge.h"
 
