@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A short run of each fuzz target from the seeds in fuzz/corpus/, the time value both in CST-8 (its
-# outcome known exactly) and in a zone with daylight saving. The seeds are copied: what a run
-# finds stays out of the repository. A crash fails the run and leaves its input under the path
-# printed.
+# A short run of each fuzz target from its seeds in fuzz/corpus/<target without _fuzz>/, the time
+# value both in CST-8 (its outcome known exactly) and in a zone with daylight saving. The seeds are
+# copied: what a run finds stays out of the repository. A crash fails the run and leaves its input
+# under the path printed.
 # Usage: fuzz/run.sh <build dir with ZOV_FUZZ=ON> [seconds per run, default 60]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -16,12 +16,12 @@ fuzz() { # target label [VAR=value...]
   shift 2
   local dir=$work/$label
   mkdir -p "$dir/artifacts"
-  cp -r "$here/corpus/$target" "$dir/corpus"
+  cp -r "$here/corpus/${target%_fuzz}" "$dir/corpus"
   if env "$@" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
        -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1; then
     printf 'fuzz %-28s ok: %s runs, %s new inputs\n' "$label" \
-      "$(awk -F: '/number_of_executed_units/ { gsub(/ /, "", $2); print $2 }' "$dir/log")" \
-      "$(awk -F: '/new_units_added/ { gsub(/ /, "", $2); print $2 }' "$dir/log")"
+      "$(awk '/^stat::number_of_executed_units:/ { print $NF }' "$dir/log")" \
+      "$(awk '/^stat::new_units_added:/ { print $NF }' "$dir/log")"
   else
     echo "fuzz $label FAILED; the input is in $dir/artifacts/:"
     grep -v '^#' "$dir/log" | tail -40

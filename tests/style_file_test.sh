@@ -8,6 +8,7 @@
 #
 # Usage: style_file_test.sh <zov-oziror>
 set -euo pipefail
+# shellcheck source=e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e/lib.sh"
 e2e_require xdotool xwininfo import convert compare setpriv
 
