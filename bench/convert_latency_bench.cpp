@@ -4,7 +4,8 @@
 // time, not wall time: on a busy machine wall time also counts the waits for a core.
 //
 // Each iteration changes the year and the reverse timestamp first (timing paused), so that both
-// texts really change on every click: a label given its own text again does nothing.
+// texts really change on every click: a label given its own text again does nothing. The first
+// click after start is timed apart, once (see MeasureFirstClicks).
 
 #include "dialog/VelkorDlg.h"
 #include "platform/DialogWindow.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -72,40 +74,113 @@ void BM_ConvertClick(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertClick)->Unit(benchmark::kMicrosecond);
 
-void BM_FloorClick(benchmark::State& state)
-{
+// The floor: a bare dialog whose button reads eight line edits and sets two labels, in the main
+// dialog's font, so that laying out its first texts costs both sides the same.
+struct FloorDialog {
+    FloorDialog()
+    {
+        QFont font;
+        font.setFamilies({ QStringLiteral("AR PL UMing CN") });
+        font.setPixelSize(12);
+        window.setFont(font);
+        for (QLineEdit*& edit : edits)
+            edit = new QLineEdit(QStringLiteral("1"), &window);
+        timeText = new QLabel(&window);
+        reverseText = new QLabel(&window);
+        button = new QPushButton(QStringLiteral("转换(&T)"), &window);
+        QObject::connect(button, &QPushButton::clicked, [this] {
+            qint64 sum = 0;
+            for (QLineEdit* edit : edits)
+                sum += edit->text().toInt();
+            timeText->setText(QString::number(sum));
+            reverseText->setText(QString::number(-sum));
+        });
+        window.show();
+        QApplication::processEvents();
+    }
+
     QDialog window;
     std::array<QLineEdit*, 8> edits {};
-    for (QLineEdit*& edit : edits)
-        edit = new QLineEdit(QStringLiteral("1"), &window);
-    auto* timeText = new QLabel(&window);
-    auto* reverseText = new QLabel(&window);
-    auto* button = new QPushButton(QStringLiteral("转换(&T)"), &window);
-    QObject::connect(button, &QPushButton::clicked, [&] {
-        qint64 sum = 0;
-        for (QLineEdit* edit : edits)
-            sum += edit->text().toInt();
-        timeText->setText(QString::number(sum));
-        reverseText->setText(QString::number(-sum));
-    });
-    window.show();
-    QApplication::processEvents();
+    QLabel* timeText = nullptr;
+    QLabel* reverseText = nullptr;
+    QPushButton* button = nullptr;
+};
+
+void BM_FloorClick(benchmark::State& state)
+{
+    FloorDialog floor;
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        edits[0]->setText(QString::number(static_cast<int>(i++ % 2)));
+        floor.edits[0]->setText(QString::number(static_cast<int>(i++ % 2)));
         state.ResumeTiming();
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(floor.button, Qt::LeftButton);
     }
-    if (timeText->text().isEmpty())
+    if (floor.timeText->text().isEmpty())
         state.SkipWithError("the floor's texts were not set");
 }
 BENCHMARK(BM_FloorClick)->Unit(benchmark::kMicrosecond);
 
+double Microseconds(clockid_t clock)
+{
+    timespec ts {};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// The first click after start, once: it also loads the zone settings and whatever the time value
+// prepares on its first use, which no repetition shows. Timed from the button's release to the end
+// of its click handlers (a button emits released, then clicked; a slot connected after the
+// dialog's own runs after it), so Qt's first delivery of a mouse event to a new window, the same
+// for any program, is left out.
+struct FirstClick {
+    double wall = 0; // microseconds
+    double cpu = 0;
+};
+
+FirstClick TimeClick(QPushButton* button)
+{
+    FirstClick released;
+    FirstClick done;
+    const QMetaObject::Connection start = QObject::connect(button, &QPushButton::released, [&] {
+        released = { Microseconds(CLOCK_MONOTONIC), Microseconds(CLOCK_THREAD_CPUTIME_ID) };
+    });
+    const QMetaObject::Connection end = QObject::connect(button, &QPushButton::clicked, [&] {
+        done = { Microseconds(CLOCK_MONOTONIC), Microseconds(CLOCK_THREAD_CPUTIME_ID) };
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QObject::disconnect(start);
+    QObject::disconnect(end);
+    return { done.wall - released.wall, done.cpu - released.cpu };
+}
+
+struct FirstClicks {
+    FirstClick floor;
+    FirstClick program;
+};
+
+FirstClicks MeasureFirstClicks()
+{
+    FirstClicks first;
+    FloorDialog floor;
+    CVelkorDlg dialog;
+    if (!dialog.Create())
+        return first;
+    QApplication::processEvents();
+    first.floor = TimeClick(floor.button);
+    first.program = TimeClick(qobject_cast<QPushButton*>(dialog.Window()->Control(IDC_BUTTON_CONVERT)));
+    dialog.DestroyWindow();
+    return first;
+}
+
 class LatencyReporter final : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal: the table is often piped or kept in a file.
-    LatencyReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    explicit LatencyReporter(FirstClicks first)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+        , m_first(first)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -132,11 +207,16 @@ public:
         std::printf("\nConvert click to both texts set (median CPU time): %.1f us; bare Qt floor %.1f us (ratio %.2fx)\n", click->second,
             floor->second, click->second / floor->second);
         std::printf("The program's own work: %.1f us  (goal < 1000 us: %s)\n", own, own < 1000.0 ? "met" : "MISSED");
+        std::printf("The first click after start, release to texts set: %.1f us (CPU %.1f us); the floor's %.1f us (CPU "
+                    "%.1f us)  (goal < 1000 us: %s)\n",
+            m_first.program.wall, m_first.program.cpu, m_first.floor.wall, m_first.floor.cpu,
+            m_first.program.wall < 1000.0 ? "met" : "MISSED");
         std::fflush(stdout);
     }
 
 private:
     std::map<std::string, double> m_medians;
+    FirstClicks m_first;
 };
 
 } // namespace
@@ -167,7 +247,7 @@ int main(int argc, char** argv)
     app.InitFromModule();
     QApplication application(count, args.data());
     QApplication::setQuitOnLastWindowClosed(false);
-    LatencyReporter reporter;
+    LatencyReporter reporter(MeasureFirstClicks());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
