@@ -46,7 +46,7 @@ bool InRange(const Fields& f)
         && f.minute >= 0 && f.minute <= 59 && f.second >= 0 && f.second <= 59;
 }
 
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
+std::int64_t DaysSince1970(std::int64_t y, int m, int d)
 {
     // Plain counting from 1970, one year at a time: slow, obviously right, never shared with the
     // implementation's closed form. Years here are at most a few thousand past 1970.
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         // span whatever the rest; they are not counted out day by day.
         const std::int64_t wall = f.year > 3001
             ? CTimeValue::kMaxLocalSeconds + 1
-            : DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
+            : DaysSince1970(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
         const std::int64_t r = wall - kFixedOffset;
         const bool inSpan = r >= 0 && r <= CTimeValue::kMaxSeconds && wall <= CTimeValue::kMaxLocalSeconds;
         if (inSpan != outcome.seconds.has_value() || (inSpan && *outcome.seconds != r))
