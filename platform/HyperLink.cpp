@@ -80,6 +80,7 @@ class HyperLinkWidget final : public QObject {
 public:
     explicit HyperLinkWidget(QLabel* label)
         : m_label(label)
+        , m_watched(label)
     {
         m_url = label->text();
         label->setToolTip(m_url);
@@ -97,6 +98,9 @@ public:
     COLORREF m_visitedColour = 0x800080;
     COLORREF m_hover = 0x0000FF;
     QPointer<QLabel> m_label;
+    // The label as the filter sees it: comparing through m_label would cast a label that is already
+    // being destroyed.
+    const QObject* m_watched;
 
     void Redraw()
     {
@@ -149,7 +153,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_label)
+        if (watched != m_watched)
             return false;
         switch (event->type()) {
         case QEvent::Enter:
