@@ -14,6 +14,8 @@
 #include "platform/IntegerParse.h"
 #include "time/TimeValue.h"
 
+#include "bench/MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -199,47 +201,25 @@ constexpr Ratio kRatios[] = {
     { "BM_ParseInt32", "BM_Sscanf", 1.0 },
 };
 
-// The console table as usual, then the ratios of the medians (of the single runs when there are
-// no repetitions). CPU time, not wall time: on a busy machine wall time also counts the waits for a
-// core, which have nothing to do with either side.
-class RatioReporter final : public benchmark::ConsoleReporter {
+// The console table, then each subject's median beside its baseline's.
+class RatioReporter final : public MedianReporter {
 public:
-    // Colours only on a terminal: the table is often piped or kept in a file.
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                m_medians.emplace(name, run.GetAdjustedCPUTime());
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const char* zone = std::getenv("TZ");
         std::printf("\nRatios of the medians of CPU time, TZ=%s\n", zone ? zone : "(unset)");
         for (const Ratio& r : kRatios) {
-            const auto subject = m_medians.find(r.subject);
-            const auto baseline = m_medians.find(r.baseline);
-            if (subject == m_medians.end() || baseline == m_medians.end() || baseline->second <= 0)
+            const double subject = Median(r.subject);
+            const double baseline = Median(r.baseline);
+            if (subject <= 0 || baseline <= 0)
                 continue;
-            const double ratio = subject->second / baseline->second;
+            const double ratio = subject / baseline;
             std::printf("  %-24s / %-22s %8.2f ns / %8.2f ns = %5.2fx  (goal <= %.2fx: %s)\n", r.subject, r.baseline,
-                subject->second, baseline->second, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
+                subject, baseline, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
         }
         std::fflush(stdout);
     }
-
-private:
-    std::map<std::string, double> m_medians;
 };
 
 // --loop: a fixed number of conversions of one kind and nothing else.

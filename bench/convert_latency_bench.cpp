@@ -20,6 +20,8 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 
+#include "bench/MedianReporter.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -173,39 +175,20 @@ FirstClicks MeasureFirstClicks()
     return first;
 }
 
-class LatencyReporter final : public benchmark::ConsoleReporter {
+class LatencyReporter final : public MedianReporter {
 public:
-    // Colours only on a terminal: the table is often piped or kept in a file.
-    explicit LatencyReporter(FirstClicks first)
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
-        , m_first(first)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                m_medians.emplace(name, run.GetAdjustedCPUTime());
-        }
-    }
+    explicit LatencyReporter(FirstClicks first) : m_first(first) {}
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto click = m_medians.find("BM_ConvertClick");
-        const auto floor = m_medians.find("BM_FloorClick");
-        if (click == m_medians.end() || floor == m_medians.end() || floor->second <= 0)
+        const double click = Median("BM_ConvertClick");
+        const double floor = Median("BM_FloorClick");
+        if (click <= 0 || floor <= 0)
             return;
-        const double own = click->second - floor->second;
-        std::printf("\nConvert click to both texts set (median CPU time): %.1f us; bare Qt floor %.1f us (ratio %.2fx)\n", click->second,
-            floor->second, click->second / floor->second);
+        const double own = click - floor;
+        std::printf("\nConvert click to both texts set (median CPU time): %.1f us; bare Qt floor %.1f us (ratio %.2fx)\n", click,
+            floor, click / floor);
         std::printf("The program's own work: %.1f us  (goal < 1000 us: %s)\n", own, own < 1000.0 ? "met" : "MISSED");
         std::printf("The first click after start, release to texts set: %.1f us (CPU %.1f us); the floor's %.1f us (CPU "
                     "%.1f us)  (goal < 1000 us: %s)\n",
@@ -215,7 +198,6 @@ public:
     }
 
 private:
-    std::map<std::string, double> m_medians;
     FirstClicks m_first;
 };
 
