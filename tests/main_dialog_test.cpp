@@ -10,9 +10,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -227,6 +230,17 @@ TEST_F(MainDialogTest, F1WithoutAHelpFileSaysSoAndChangesNothing)
 
     // With a modifier held, F1 is not the help key.
     EXPECT_TRUE(WithMessageBoxes([&] { QTest::keyClick(month, Qt::Key_F1, Qt::ShiftModifier); }).empty());
+}
+
+TEST_F(MainDialogTest, EditMenusReadAsOnAChineseDesktop)
+{
+    std::unique_ptr<QMenu> menu(EditOf(dialog, IDC_EDIT_YEAR)->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(QStringLiteral("复制"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("粘贴"))) << all.toStdString();
 }
 
 TEST(AppTitle, FollowsTheExecutableFileName)
