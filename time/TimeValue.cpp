@@ -5,9 +5,10 @@
 // --------------------
 // The C library is asked about the zone only through localtime_r (UTC offset tm_gmtoff and the
 // daylight-saving indicator tm_isdst of an instant), and only while a cache is being filled. The
-// conversions themselves (calendar fields to an instant; instant to local text) are computed here from that cache: never through mktime, whose choice for skipped
-// and repeated local times differs from ours (see the daylight-saving step below), and never through localtime_r on the
-// hot path, which would cost a lock and a table search per call.
+// conversions themselves (calendar fields to an instant; instant to local text) are computed here
+// from that cache: never through mktime, whose choice for skipped and repeated local times differs
+// from ours (see the daylight-saving decision below), and never through localtime_r on the hot
+// path, which would cost a lock and a table search per call.
 //
 // The cache is a table per UTC year (1969 .. 3002, the years that the span and its margins
 // touch), filled lazily, each year at most once, under one mutex, published through an atomic
@@ -31,12 +32,12 @@
 // the text of every instant equals the C library's, and text -> fields -> instant gives the same
 // instant back except where a local time occurs twice. There the later instant comes back, but in
 // zones whose tz data marks WINTER time as daylight-saving time (negative shift: Europe/Dublin,
-// Africa/Windhoek, Africa/Casablanca in Debian's tzdata) the earlier one does - step 5 read
-// literally with the host's indicator. A few historical changes between two daylight-saving
-// offsets, or of the standard offset in the middle of a daylight-saving period (America/Cancun
-// 1998, America/Montevideo 1974, Europe/Lisbon 1992, Europe/Simferopol 1994, Pacific/Apia 2011),
-// give wrong instants for local times within a few hours of the change: the one decision on s
-// cannot see both changes.
+// Africa/Windhoek, Africa/Casablanca in Debian's tzdata) the earlier one does: the
+// daylight-saving decision taken literally on the host's indicator. A few historical changes
+// between two daylight-saving offsets, or of the standard offset in the middle of a
+// daylight-saving period (America/Cancun 1998, America/Montevideo 1974, Europe/Lisbon 1992,
+// Europe/Simferopol 1994, Pacific/Apia 2011), give wrong instants for local times within a few
+// hours of the change: the one decision on s cannot see both changes.
 
 #include "time/TimeValue.h"
 
@@ -513,7 +514,7 @@ inline const Segment& SegmentAt(int64_t t)
 // given year. Away from a change of the standard offset it is the one in force around the
 // wall-clock count. Where a change makes the wall-clock count ambiguous (the offset decreases: the
 // count occurs under both) or skipped (it increases), the offset that takes effect at the change is
-// used - as step 5 does for daylight-saving time: an ambiguous count gives its later instant, a
+// used - as the daylight-saving decision does: an ambiguous count gives its later instant, a
 // skipped one the instant one change before.
 inline int32_t StandardOffsetForWall(int64_t wall, int year)
 {
@@ -725,8 +726,8 @@ std::u16string Format(int64_t t, const char16_t* format)
 
 CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag)
 {
-    // Step 1, in this order: the first field out of its range fails with E_FAIL. The day bound is
-    // 31 for every month (the day rolls over in step 2); the year has no upper bound here.
+    // The fields, in this order: the first out of its range fails with E_FAIL. The day bound is 31
+    // for every month (a later day rolls over below); the year has no upper bound here.
     if (year < kMinYear)
         ThrowFailureCode(E_FAIL);
     if (month < 1 || month > 12)
@@ -740,12 +741,12 @@ CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int s
     if (second < 0 || second > 59)
         ThrowFailureCode(E_FAIL);
 
-    // Years before 1969 or after 3001 cannot reach the span in any zone (E_INVALIDARG, step 6);
+    // Years before 1969 or after 3001 cannot reach the span in any zone (E_INVALIDARG, as below);
     // rejecting them here also keeps the arithmetic far from overflow (year 2147483647).
     if (year < 1969 || year > 3001)
         ThrowFailureCode(E_INVALIDARG);
 
-    // Steps 2 and 3: the wall-clock count. A day beyond the month's end rolls into the next month.
+    // The wall-clock count. A day beyond the month's end rolls into the next month.
     const int64_t wall
         = DaysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
     if (wall < CTimeValue::kMinSeconds - kWallMargin || wall > kMaxLocalSeconds + kWallMargin)
@@ -755,12 +756,12 @@ CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int s
     int64_t result = 0;
     int32_t resultOffset = 0;
     try {
-        // Step 4: the standard reading.
+        // The standard reading s.
         const int64_t standard = wall - StandardOffsetForWall(wall, year);
 
-        // Step 5. The daylight-saving decision is taken ONCE, on the standard reading s, and not
-        // repeated for the result r (glibc's mktime searches for a
-        // consistent reading instead and differs exactly here). Hence, with the clock going
+        // The daylight-saving decision is taken ONCE, on the standard reading s, and not repeated
+        // for the result r (glibc's mktime searches for a consistent reading instead and differs
+        // exactly here). Hence, with the clock going
         // forward at 02:00 (EST5EDT 2021-03-14), the skipped 02:30 reads s = 07:30 UTC, which is
         // daylight-saving time, so r = s - 1 h = 06:30 UTC, whose text is 01:30 (EST); and the
         // repeated 01:30 of 2021-11-07 reads s = 06:30 UTC, already standard time, so r = s: the
@@ -771,7 +772,7 @@ CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int s
         if (dstFlag > 0 || (dstFlag < 0 && atStandard.isdst))
             result = standard - atStandard.shift;
 
-        // Step 6 needs the local time of r only near the end of the span: further from it, r plus
+        // The span check needs the local time of r only near the end of the span: further from it, r plus
         // any offset (below two days) stays inside, so the offset at s may stand in for it.
         if (result != standard && result > kMaxLocalSeconds - kStandardProbe && result <= kMaxSeconds)
             resultOffset = SegmentAt(result).gmtoff;
@@ -779,7 +780,7 @@ CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int s
         ThrowFailureCode(E_OUTOFMEMORY);
     }
 
-    // Step 6: inside the span, instant and local time both.
+    // Inside the span, instant and local time both.
     if (result < kMinSeconds || result > kMaxSeconds || result + resultOffset > kMaxLocalSeconds)
         ThrowFailureCode(E_INVALIDARG);
     m_seconds = result;
