@@ -18,7 +18,7 @@ CAboutDlg::~CAboutDlg() = default;
 
 const MessageMap* CAboutDlg::GetThisMessageMap()
 {
-    static constexpr MessageMap map { &CDialog::GetThisMessageMap, {} };
+    static constexpr MessageMap map {&CDialog::GetThisMessageMap, {}};
     return &map;
 }
 

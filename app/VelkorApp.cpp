@@ -14,7 +14,7 @@ const MessageMap* CVelkorApp::GetThisMessageMap()
     static constexpr MessageMapEntry entries[] = {
         OnCommandEntry<&CWinApp::OnHelp>(ID_HELP, 0),
     };
-    static constexpr MessageMap map { &CWinApp::GetThisMessageMap, entries };
+    static constexpr MessageMap map {&CWinApp::GetThisMessageMap, entries};
     return &map;
 }
 

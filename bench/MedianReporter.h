@@ -12,7 +12,10 @@
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal: the table is often piped or kept in a file.
-    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    MedianReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

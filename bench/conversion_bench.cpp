@@ -27,8 +27,8 @@
 #include <map>
 #include <string>
 
-#include <unistd.h>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,8 +46,9 @@ const std::array<Fields, 256>& SampleFields()
         std::uint32_t x = 12345;
         for (Fields& f : out) {
             x = x * 1103515245u + 12345u;
-            f = { 1971 + static_cast<int>(x >> 8) % 128, 1 + static_cast<int>(x >> 4) % 12, 1 + static_cast<int>(x >> 12) % 28,
-                static_cast<int>(x >> 16) % 24, static_cast<int>(x >> 20) % 60, static_cast<int>(x >> 26) % 60 };
+            f = {1971 + static_cast<int>(x >> 8) % 128, 1 + static_cast<int>(x >> 4) % 12,
+                1 + static_cast<int>(x >> 12) % 28, static_cast<int>(x >> 16) % 24,
+                static_cast<int>(x >> 20) % 60, static_cast<int>(x >> 26) % 60};
         }
         return out;
     }();
@@ -70,7 +71,8 @@ const std::array<std::int64_t, 256>& SampleInstants()
 }
 
 // What people type into the boxes, in both encodings.
-constexpr std::array<std::string_view, 8> kTexts { "2011", "1", "0", "  42", "1293811200", "-5", "2147483647", "12abc" };
+constexpr std::array<std::string_view, 8> kTexts {
+    "2011", "1", "0", "  42", "1293811200", "-5", "2147483647", "12abc"};
 
 const std::vector<std::u16string>& Texts16()
 {
@@ -136,8 +138,8 @@ void BM_FixedOffsetArithmetic(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         const Fields& f = fields[i++ % fields.size()];
-        const std::int64_t seconds
-            = DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second - 28800;
+        const std::int64_t seconds = DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600
+            + f.minute * 60 + f.second - 28800;
         benchmark::DoNotOptimize(seconds);
     }
 }
@@ -196,9 +198,9 @@ struct Ratio {
 };
 
 constexpr Ratio kRatios[] = {
-    { "BM_TimeValueFromFields", "BM_MktimeFromFields", 0.5 },
-    { "BM_TimeValueFormat", "BM_LocaltimeStrftime", 1.0 },
-    { "BM_ParseInt32", "BM_Sscanf", 1.0 },
+    {"BM_TimeValueFromFields", "BM_MktimeFromFields", 0.5},
+    {"BM_TimeValueFormat", "BM_LocaltimeStrftime", 1.0},
+    {"BM_ParseInt32", "BM_Sscanf", 1.0},
 };
 
 // The console table, then each subject's median beside its baseline's.
@@ -215,8 +217,8 @@ public:
             if (subject <= 0 || baseline <= 0)
                 continue;
             const double ratio = subject / baseline;
-            std::printf("  %-24s / %-22s %8.2f ns / %8.2f ns = %5.2fx  (goal <= %.2fx: %s)\n", r.subject, r.baseline,
-                subject, baseline, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
+            std::printf("  %-24s / %-22s %8.2f ns / %8.2f ns = %5.2fx  (goal <= %.2fx: %s)\n", r.subject,
+                r.baseline, subject, baseline, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
         }
         std::fflush(stdout);
     }
@@ -263,7 +265,7 @@ int main(int argc, char** argv)
         return Loop(argv[2], std::atol(argv[3]));
 
     // Defaults first, so that flags given on the command line win.
-    std::vector<char*> args { argv[0] };
+    std::vector<char*> args {argv[0]};
     std::string repetitions = "--benchmark_repetitions=7";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_report_aggregates_only=true";

@@ -43,7 +43,7 @@ struct Input {
     const char* year;
     const char* reverse;
 };
-constexpr std::array<Input, 2> kInputs { { { "2011", "0" }, { "2012", "1293811200" } } };
+constexpr std::array<Input, 2> kInputs {{{"2011", "0"}, {"2012", "1293811200"}}};
 
 void BM_ConvertClick(benchmark::State& state)
 {
@@ -70,8 +70,11 @@ void BM_ConvertClick(benchmark::State& state)
     }
     // A click that did nothing would be fast and wrong.
     const Input& last = kInputs[(i + kInputs.size() - 1) % kInputs.size()];
-    if (!timeText->text().startsWith(QString::fromLatin1(last.year) + QLatin1Char('-')) || reverseText->text().size() != 19)
-        state.SkipWithError(("the texts were not set: " + timeText->text() + " / " + reverseText->text()).toStdString().c_str());
+    if (!timeText->text().startsWith(QString::fromLatin1(last.year) + QLatin1Char('-'))
+        || reverseText->text().size() != 19)
+        state.SkipWithError(("the texts were not set: " + timeText->text() + " / " + reverseText->text())
+                                .toStdString()
+                                .c_str());
     dialog.DestroyWindow();
 }
 BENCHMARK(BM_ConvertClick)->Unit(benchmark::kMicrosecond);
@@ -82,7 +85,7 @@ struct FloorDialog {
     FloorDialog()
     {
         QFont font;
-        font.setFamilies({ QStringLiteral("AR PL UMing CN") });
+        font.setFamilies({QStringLiteral("AR PL UMing CN")});
         font.setPixelSize(12);
         window.setFont(font);
         for (QLineEdit*& edit : edits)
@@ -145,15 +148,15 @@ FirstClick TimeClick(QPushButton* button)
     FirstClick released;
     FirstClick done;
     const QMetaObject::Connection start = QObject::connect(button, &QPushButton::released, [&] {
-        released = { Microseconds(CLOCK_MONOTONIC), Microseconds(CLOCK_THREAD_CPUTIME_ID) };
+        released = {Microseconds(CLOCK_MONOTONIC), Microseconds(CLOCK_THREAD_CPUTIME_ID)};
     });
     const QMetaObject::Connection end = QObject::connect(button, &QPushButton::clicked, [&] {
-        done = { Microseconds(CLOCK_MONOTONIC), Microseconds(CLOCK_THREAD_CPUTIME_ID) };
+        done = {Microseconds(CLOCK_MONOTONIC), Microseconds(CLOCK_THREAD_CPUTIME_ID)};
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QObject::disconnect(start);
     QObject::disconnect(end);
-    return { done.wall - released.wall, done.cpu - released.cpu };
+    return {done.wall - released.wall, done.cpu - released.cpu};
 }
 
 struct FirstClicks {
@@ -177,7 +180,10 @@ FirstClicks MeasureFirstClicks()
 
 class LatencyReporter final : public MedianReporter {
 public:
-    explicit LatencyReporter(FirstClicks first) : m_first(first) {}
+    explicit LatencyReporter(FirstClicks first)
+        : m_first(first)
+    {
+    }
 
     void Finalize() override
     {
@@ -187,10 +193,13 @@ public:
         if (click <= 0 || floor <= 0)
             return;
         const double own = click - floor;
-        std::printf("\nConvert click to both texts set (median CPU time): %.1f us; bare Qt floor %.1f us (ratio %.2fx)\n", click,
-            floor, click / floor);
-        std::printf("The program's own work: %.1f us  (goal < 1000 us: %s)\n", own, own < 1000.0 ? "met" : "MISSED");
-        std::printf("The first click after start, release to texts set: %.1f us (CPU %.1f us); the floor's %.1f us (CPU "
+        std::printf("\nConvert click to both texts set (median CPU time): %.1f us; bare Qt floor %.1f us "
+                    "(ratio %.2fx)\n",
+            click, floor, click / floor);
+        std::printf(
+            "The program's own work: %.1f us  (goal < 1000 us: %s)\n", own, own < 1000.0 ? "met" : "MISSED");
+        std::printf("The first click after start, release to texts set: %.1f us (CPU %.1f us); the floor's "
+                    "%.1f us (CPU "
                     "%.1f us)  (goal < 1000 us: %s)\n",
             m_first.program.wall, m_first.program.cpu, m_first.floor.wall, m_first.floor.cpu,
             m_first.program.wall < 1000.0 ? "met" : "MISSED");
@@ -211,7 +220,7 @@ int main(int argc, char** argv)
     if (std::getenv("TZ") == nullptr)
         setenv("TZ", "CST-8", 1);
 
-    std::vector<char*> args { argv[0] };
+    std::vector<char*> args {argv[0]};
     std::string repetitions = "--benchmark_repetitions=7";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_report_aggregates_only=true";

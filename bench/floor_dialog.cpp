@@ -21,13 +21,13 @@ int main(int argc, char** argv)
     QDialog dialog;
     dialog.setWindowTitle(QString::fromUtf16(t.caption));
     QFont font;
-    font.setFamilies({ QStringLiteral("AR PL UMing CN") });
+    font.setFamilies({QStringLiteral("AR PL UMing CN")});
     font.setPixelSize(12);
     dialog.setFont(font);
     const QFontMetrics metrics(font);
-    const DialogBaseUnits base { AverageCharWidth(metrics.horizontalAdvance(
-                                     QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
-        metrics.height() };
+    const DialogBaseUnits base {AverageCharWidth(metrics.horizontalAdvance(
+                                    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
+        metrics.height()};
     const PixelRect size = MapDialogRect(0, 0, t.cx, t.cy, base);
     dialog.setFixedSize(size.width, size.height);
 

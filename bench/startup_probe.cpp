@@ -67,7 +67,8 @@ int main(int argc, char** argv)
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
     if (damage == nullptr || !damage->present)
         return Fail("the X server has no DAMAGE extension");
-    std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    std::free(
+        xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
 
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
@@ -94,9 +95,10 @@ int main(int argc, char** argv)
             if (left <= 0)
                 kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            return Fail(left <= 0 ? "no window was drawn in time" : "the program ended before its window was drawn");
+            return Fail(
+                left <= 0 ? "no window was drawn in time" : "the program ended before its window was drawn");
         }
-        pollfd fd { xcb_get_file_descriptor(connection), POLLIN, 0 };
+        pollfd fd {xcb_get_file_descriptor(connection), POLLIN, 0};
         poll(&fd, 1, 50);
         while (xcb_generic_event_t* raw = xcb_poll_for_event(connection)) {
             const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(raw, &std::free);
@@ -106,7 +108,8 @@ int main(int argc, char** argv)
                 // Watch every new top-level window from its birth: we learn which one maps later.
                 const auto* e = reinterpret_cast<xcb_create_notify_event_t*>(raw);
                 if (e->parent == root && !e->override_redirect) {
-                    xcb_damage_create(connection, xcb_generate_id(connection), e->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_damage_create(connection, xcb_generate_id(connection), e->window,
+                        XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(connection);
                 }
             } else if (type == XCB_MAP_NOTIFY) {

@@ -22,7 +22,7 @@ constexpr char16_t kBadTimestamp[] = u"输入的时间戳错误";
 IconPlacement PlaceMinimisedIcon(int clientWidth, int clientHeight, int iconWidth, int iconHeight)
 {
     // C++ division truncates toward zero: a client one pixel narrower than the icon gives 0, not -1.
-    return { (clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2 };
+    return {(clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2};
 }
 
 CVelkorDlg::CVelkorDlg(CDialog* parent)
@@ -50,7 +50,7 @@ const MessageMap* CVelkorDlg::GetThisMessageMap()
         OnQueryDragIconEntry<&CVelkorDlg::OnQueryDragIcon>(),
         OnCommandEntry<&CVelkorDlg::OnConvert>(IDC_BUTTON_CONVERT, BN_CLICKED),
     };
-    static constexpr MessageMap map { &CDialog::GetThisMessageMap, entries };
+    static constexpr MessageMap map {&CDialog::GetThisMessageMap, entries};
     return &map;
 }
 
@@ -74,7 +74,8 @@ void CVelkorDlg::ApplyStyleFile()
     if (module.empty())
         return; // nowhere to look beside
     const std::size_t slash = module.rfind(u'/');
-    const std::u16string directory = (slash == std::u16string::npos || slash == 0) ? std::u16string() : module.substr(0, slash);
+    const std::u16string directory
+        = (slash == std::u16string::npos || slash == 0) ? std::u16string() : module.substr(0, slash);
     const std::u16string candidate = directory + u'/' + kStyleFileName;
     if (GetFileAttributes(candidate) == INVALID_FILE_ATTRIBUTES)
         return;
@@ -127,7 +128,8 @@ void CVelkorDlg::OnPaint()
     CPaintDC dc(*this);
     SendMessage(WM_ICONERASEBKGND, dc.Handle());
     const ClientRect client = GetClientRect();
-    const IconPlacement at = PlaceMinimisedIcon(client.width, client.height, kStandardIconSize, kStandardIconSize);
+    const IconPlacement at
+        = PlaceMinimisedIcon(client.width, client.height, kStandardIconSize, kStandardIconSize);
     dc.DrawIcon(at.x, at.y, m_hIcon);
 }
 
@@ -155,8 +157,9 @@ void CVelkorDlg::OnConvert()
 
     // A count the time value cannot show (negative, or past its span) is refused like a negative
     // one, so that the reverse text never goes blank.
-    const std::u16string reverseText
-        = m_nReverseTimestamp < 0 ? std::u16string() : CTimeValue(m_nReverseTimestamp).FormatTime(TIME_TEXT_FORMAT);
+    const std::u16string reverseText = m_nReverseTimestamp < 0
+        ? std::u16string()
+        : CTimeValue(m_nReverseTimestamp).FormatTime(TIME_TEXT_FORMAT);
     if (reverseText.empty()) {
         MessageBox(kBadTimestamp, kErrorCaption, MB_OK | MB_ICONERROR);
         return;

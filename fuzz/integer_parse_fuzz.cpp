@@ -31,8 +31,7 @@ std::u16string Decode(const std::uint8_t* data, std::size_t size)
     return text;
 }
 
-template <class Int>
-std::optional<Int> Reference(std::u16string_view text)
+template <class Int> std::optional<Int> Reference(std::u16string_view text)
 {
     text = text.substr(0, 63);
     std::size_t i = 0;
@@ -57,7 +56,8 @@ std::optional<Int> Reference(std::u16string_view text)
     const Unsigned magnitude = static_cast<Unsigned>(std::stoull(digits));
     if (!negative)
         return static_cast<Int>(magnitude);
-    return magnitude == largest ? std::numeric_limits<Int>::min() : static_cast<Int>(-static_cast<Int>(magnitude));
+    return magnitude == largest ? std::numeric_limits<Int>::min()
+                                : static_cast<Int>(-static_cast<Int>(magnitude));
 }
 
 template <class Int>
@@ -68,8 +68,9 @@ void Check(const char* what, std::optional<Int> got, std::optional<Int> expected
     std::fprintf(stderr, "%s disagrees with the reference for the text (UTF-16 units):", what);
     for (char16_t c : text)
         std::fprintf(stderr, " %04X", static_cast<unsigned>(c));
-    std::fprintf(stderr, "\n  got %s%lld, expected %s%lld\n", got ? "" : "rejected ", got ? static_cast<long long>(*got) : 0LL,
-        expected ? "" : "rejected ", expected ? static_cast<long long>(*expected) : 0LL);
+    std::fprintf(stderr, "\n  got %s%lld, expected %s%lld\n", got ? "" : "rejected ",
+        got ? static_cast<long long>(*got) : 0LL, expected ? "" : "rejected ",
+        expected ? static_cast<long long>(*expected) : 0LL);
     std::abort();
 }
 

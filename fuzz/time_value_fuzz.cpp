@@ -35,15 +35,15 @@ struct Fields {
 
 [[noreturn]] void Fault(const char* what, const Fields& f, int flag, const std::string& detail)
 {
-    std::fprintf(stderr, "%s for %d-%d-%d %d:%d:%d flag %d: %s\n", what, f.year, f.month, f.day, f.hour, f.minute, f.second,
-        flag, detail.c_str());
+    std::fprintf(stderr, "%s for %d-%d-%d %d:%d:%d flag %d: %s\n", what, f.year, f.month, f.day, f.hour,
+        f.minute, f.second, flag, detail.c_str());
     std::abort();
 }
 
 bool InRange(const Fields& f)
 {
-    return f.year >= 1900 && f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 31 && f.hour >= 0 && f.hour <= 23
-        && f.minute >= 0 && f.minute <= 59 && f.second >= 0 && f.second <= 59;
+    return f.year >= 1900 && f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 31 && f.hour >= 0
+        && f.hour <= 23 && f.minute >= 0 && f.minute <= 59 && f.second >= 0 && f.second <= 59;
 }
 
 std::int64_t DaysSince1970(std::int64_t y, int m, int d)
@@ -51,7 +51,7 @@ std::int64_t DaysSince1970(std::int64_t y, int m, int d)
     // Plain counting from 1970, one year at a time: slow, obviously right, never shared with the
     // implementation's closed form. Years here are at most a few thousand past 1970.
     const auto leap = [](std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; };
-    static const int kMonthDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     std::int64_t days = 0;
     for (std::int64_t year = 1970; year < y; ++year)
         days += leap(year) ? 366 : 365;
@@ -89,7 +89,9 @@ std::optional<Fields> ReadBack(const std::string& text)
     Fields f {};
     char tail = 0;
     if (text.size() != 19
-        || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &f.year, &f.month, &f.day, &f.hour, &f.minute, &f.second, &tail) != 6)
+        || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &f.year, &f.month, &f.day, &f.hour,
+               &f.minute, &f.second, &tail)
+            != 6)
         return std::nullopt;
     return f;
 }
@@ -103,11 +105,11 @@ struct Outcome {
 Outcome Construct(const Fields& f, int flag)
 {
     try {
-        return { CTimeValue(f.year, f.month, f.day, f.hour, f.minute, f.second, flag).GetSeconds(), S_OK };
+        return {CTimeValue(f.year, f.month, f.day, f.hour, f.minute, f.second, flag).GetSeconds(), S_OK};
     } catch (const COleException& e) {
         if (e.GetCode() != E_FAIL && e.GetCode() != E_INVALIDARG)
             Fault("unexpected failure code", f, flag, std::to_string(e.GetCode()));
-        return { std::nullopt, e.GetCode() };
+        return {std::nullopt, e.GetCode()};
     } catch (...) {
         Fault("unexpected exception", f, flag, "not a COleException");
     }
@@ -125,15 +127,16 @@ int Field(FuzzedDataProvider& data, int low, int high)
 // in it (in a zone with daylight saving, about one in 8760 lands in a repeated hour).
 Fields NearAnEdge(FuzzedDataProvider& data)
 {
-    const std::int64_t edges[] = { 0, CTimeValue::kMaxSeconds, CTimeValue::kMaxLocalSeconds - kFixedOffset,
-        data.ConsumeIntegralInRange<std::int64_t>(0, CTimeValue::kMaxSeconds) };
+    const std::int64_t edges[] = {0, CTimeValue::kMaxSeconds, CTimeValue::kMaxLocalSeconds - kFixedOffset,
+        data.ConsumeIntegralInRange<std::int64_t>(0, CTimeValue::kMaxSeconds)};
     // Up to two days either way, a few seconds as often as a few hours.
     const int bits = data.ConsumeIntegralInRange<int>(0, 17);
-    const std::int64_t delta = data.ConsumeIntegralInRange<std::int64_t>(-(std::int64_t { 1 } << bits), std::int64_t { 1 } << bits);
+    const std::int64_t delta
+        = data.ConsumeIntegralInRange<std::int64_t>(-(std::int64_t {1} << bits), std::int64_t {1} << bits);
     const std::time_t t = static_cast<std::time_t>(data.PickValueInArray(edges) + delta);
     std::tm tm {};
     localtime_r(&t, &tm);
-    return { tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec };
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 void CheckFormatting(std::int64_t t)
@@ -163,9 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzedDataProvider data(bytes, size);
     const Fields f = data.ConsumeBool()
         ? NearAnEdge(data)
-        : Fields { Field(data, 1900, 3001), Field(data, 1, 12), Field(data, 1, 31), Field(data, 0, 23), Field(data, 0, 59),
-              Field(data, 0, 59) };
-    const int flag = data.ConsumeIntegralInRange<int>(0, 3) == 0 ? data.ConsumeIntegral<int>() : data.ConsumeIntegralInRange<int>(-1, 1);
+        : Fields {Field(data, 1900, 3001), Field(data, 1, 12), Field(data, 1, 31), Field(data, 0, 23),
+            Field(data, 0, 59), Field(data, 0, 59)};
+    const int flag = data.ConsumeIntegralInRange<int>(0, 3) == 0 ? data.ConsumeIntegral<int>()
+                                                                 : data.ConsumeIntegralInRange<int>(-1, 1);
 
     const Outcome outcome = Construct(f, flag);
     if ((outcome.code == E_FAIL) != !InRange(f))
@@ -201,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (!again.seconds)
             Fault("the text of a value does not convert back", f, flag, text);
         if (*again.seconds != v
-            && !(*again.seconds > v && Narrow(CTimeValue(*again.seconds).FormatTime(TIME_TEXT_FORMAT)) == text))
+            && !(*again.seconds > v
+                && Narrow(CTimeValue(*again.seconds).FormatTime(TIME_TEXT_FORMAT)) == text))
             Fault("the text does not give back the instant", f, flag,
                 std::to_string(v) + " '" + text + "' came back as " + std::to_string(*again.seconds));
         CheckFormatting(v);

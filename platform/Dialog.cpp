@@ -91,8 +91,9 @@ Qt::WindowFlags WindowFlagsFor(const DialogTemplate& t, bool owned)
 DialogBaseUnits BaseUnitsOf(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return { AverageCharWidth(alphabet), metrics.height() };
+    const int alphabet
+        = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {AverageCharWidth(alphabet), metrics.height()};
 }
 
 QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
@@ -147,7 +148,8 @@ void NameEditsAfterTheirLabels(const std::vector<QWidget*>& controls)
                 continue;
             const QRect r = label->geometry();
             const bool sameRow = r.top() < box.bottom() && r.bottom() > box.top();
-            if (sameRow && r.right() < box.left() && (nearest == nullptr || r.right() > nearest->geometry().right()))
+            if (sameRow && r.right() < box.left()
+                && (nearest == nullptr || r.right() > nearest->geometry().right()))
                 nearest = label;
         }
         if (nearest)
@@ -383,7 +385,7 @@ const MessageMap* CDialog::GetThisMessageMap()
         OnCommandEntry<&CDialog::OnOK>(IDOK),
         OnCommandEntry<&CDialog::OnCancel>(IDCANCEL),
     };
-    static constexpr MessageMap map { &CCmdTarget::GetThisMessageMap, entries };
+    static constexpr MessageMap map {&CCmdTarget::GetThisMessageMap, entries};
     return &map;
 }
 
@@ -404,7 +406,8 @@ bool CDialog::CreateWindowFromTemplate()
             ownerWidget = mainWindow->m_window.get();
     }
 
-    auto window = std::make_unique<DialogWindow>(*this, ownerWidget, WindowFlagsFor(m_template, ownerWidget != nullptr));
+    auto window = std::make_unique<DialogWindow>(
+        *this, ownerWidget, WindowFlagsFor(m_template, ownerWidget != nullptr));
     window->setWindowTitle(ToQString(m_template.caption ? m_template.caption : u""));
     const QFont font = DialogFont(m_template.fontName, m_template.pointSize);
     window->setFont(font);
@@ -456,7 +459,7 @@ bool CDialog::CreateWindowFromTemplate()
         m_systemMenu = std::make_unique<CSystemMenu>();
     }
 
-    Message init { WM_INITDIALOG, 0, 0, 0 };
+    Message init {WM_INITDIALOG, 0, 0, 0};
     const Message* saved = m_current;
     m_current = &init;
     bool focusFirst = true;
@@ -475,7 +478,8 @@ bool CDialog::CreateWindowFromTemplate()
 
     if (focusFirst) {
         for (const ControlTemplate& c : m_template.controls) {
-            if ((c.style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE) && c.id != -1) {
+            if ((c.style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE)
+                && c.id != -1) {
                 GotoDlgCtrl(c.id);
                 break;
             }
@@ -488,7 +492,8 @@ bool CDialog::CreateWindowFromTemplate()
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        const QRect around = (owner && owner->isVisible() && !owner->isMinimized()) ? owner->frameGeometry() : area;
+        const QRect around
+            = (owner && owner->isVisible() && !owner->isMinimized()) ? owner->frameGeometry() : area;
         QRect placed(QPoint(0, 0), m_window->size());
         placed.moveCenter(around.center());
         placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
@@ -553,7 +558,7 @@ void CDialog::EndDialog(int result)
 
 LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT keyState)
 {
-    const Message m { message, wParam, lParam, keyState };
+    const Message m {message, wParam, lParam, keyState};
     const Message* saved = m_current;
     m_current = &m;
     LRESULT result = 0;
@@ -714,7 +719,8 @@ bool CDialog::FilterDialogMessage(const Message& message)
             button && button->window() == m_window.get()) {
             const QString text = button->text();
             const qsizetype amp = text.indexOf(QLatin1Char('&'));
-            if (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1).toUpper() == QChar(static_cast<char16_t>(message.wParam))) {
+            if (amp >= 0 && amp + 1 < text.size()
+                && text.at(amp + 1).toUpper() == QChar(static_cast<char16_t>(message.wParam))) {
                 button->click();
                 return true;
             }
@@ -788,7 +794,7 @@ ClientRect CDialog::GetClientRect() const
 {
     if (!m_window)
         return {};
-    return { m_window->width(), m_window->height() };
+    return {m_window->width(), m_window->height()};
 }
 
 void CDialog::SetIcon(HICON icon, bool bigIcon)

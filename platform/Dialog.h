@@ -97,7 +97,7 @@ private:
     CDialog* m_parent;
     std::unique_ptr<DialogWindow> m_window;
     std::unique_ptr<CSystemMenu> m_systemMenu;
-    HICON m_icons[2] = { nullptr, nullptr };
+    HICON m_icons[2] = {nullptr, nullptr};
     const Message* m_current = nullptr;
     int m_endCode = 0;
     bool m_ended = false;

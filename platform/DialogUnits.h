@@ -25,7 +25,7 @@ constexpr int MulDiv(int a, int b, int c)
 
 constexpr PixelRect MapDialogRect(int x, int y, int cx, int cy, DialogBaseUnits base)
 {
-    return { MulDiv(x, base.cx, 4), MulDiv(y, base.cy, 8), MulDiv(cx, base.cx, 4), MulDiv(cy, base.cy, 8) };
+    return {MulDiv(x, base.cx, 4), MulDiv(y, base.cy, 8), MulDiv(cx, base.cx, 4), MulDiv(cy, base.cy, 8)};
 }
 
 // The average width as the host's dialog services take it: the width of the 52 Latin letters

@@ -12,7 +12,6 @@
 
 class CDialog;
 
-
 class DialogWindow final : public QDialog {
     Q_OBJECT
 public:

@@ -25,7 +25,7 @@ protected:
 };
 
 // Raised by the exchange after it has already told the user; whoever catches it stays silent.
-class CUserException final : public CException {};
+class CUserException final : public CException { };
 
 class CMemoryException final : public CException {
 public:
@@ -34,7 +34,10 @@ public:
 
 class COleException final : public CException {
 public:
-    explicit COleException(HRESULT sc) : m_sc(sc) {}
+    explicit COleException(HRESULT sc)
+        : m_sc(sc)
+    {
+    }
     [[nodiscard]] HRESULT GetCode() const { return m_sc; }
     [[nodiscard]] std::u16string GetErrorMessage() const override;
 

@@ -13,7 +13,7 @@ constexpr char16_t kNotAnInteger[] = u"请输入一个整数。"; // 0xF110
 // The unchanged-text test looks at no more of a box than this.
 constexpr int kCompareChars = 255;
 
-class CMissingControlException final : public CException {};
+class CMissingControlException final : public CException { };
 
 template <class Int, class Parser>
 void ExchangeInteger(ExchangeContext& context, int id, Int& value, Parser parse)
@@ -23,7 +23,8 @@ void ExchangeInteger(ExchangeContext& context, int id, Int& value, Parser parse)
         throw CMissingControlException();
     context.PrepareEditCtrl(id);
     if (context.m_bSave) {
-        if (const std::optional<Int> parsed = parse(dialog.GetDlgItemText(id, static_cast<int>(kMaxReadChars)))) {
+        if (const std::optional<Int> parsed
+            = parse(dialog.GetDlgItemText(id, static_cast<int>(kMaxReadChars)))) {
             value = *parsed;
             return;
         }

@@ -11,7 +11,11 @@ class CDialog;
 
 class ExchangeContext {
 public:
-    ExchangeContext(CDialog& dialog, bool save) : m_bSave(save), m_pDialog(&dialog) {}
+    ExchangeContext(CDialog& dialog, bool save)
+        : m_bSave(save)
+        , m_pDialog(&dialog)
+    {
+    }
 
     // Records the control now exchanged, so that a failure can put the focus back on it.
     void PrepareEditCtrl(int id);

@@ -20,7 +20,7 @@ HICON LoadIcon(int resourceId)
     // The program's resources hold each icon group as ":/icons/<id>/<size>.png".
     const QDir dir(QStringLiteral(":/icons/%1").arg(resourceId));
     auto handle = std::make_unique<IconHandle>();
-    for (const QString& file : dir.entryList({ QStringLiteral("*.png") }, QDir::Files))
+    for (const QString& file : dir.entryList({QStringLiteral("*.png")}, QDir::Files))
         handle->icon.addFile(dir.filePath(file));
     if (handle->icon.isNull())
         return nullptr;

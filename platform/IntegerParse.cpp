@@ -23,8 +23,7 @@ bool IsExchangeSpace(char16_t c)
 }
 
 namespace {
-template <class Int>
-std::optional<Int> Parse(std::u16string_view text)
+template <class Int> std::optional<Int> Parse(std::u16string_view text)
 {
     using Unsigned = std::make_unsigned_t<Int>;
     text = text.substr(0, kMaxReadChars);
@@ -75,5 +74,5 @@ std::u16string_view FormatInt(std::int64_t value, char16_t (&buffer)[24])
     } while (magnitude != 0);
     if (value < 0)
         buffer[--pos] = u'-';
-    return { buffer + pos, std::size(buffer) - pos };
+    return {buffer + pos, std::size(buffer) - pos};
 }

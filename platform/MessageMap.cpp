@@ -16,7 +16,7 @@ bool Matches(const MessageMapEntry& entry, const Message& message)
 
 const MessageMap* CCmdTarget::GetThisMessageMap()
 {
-    static constexpr MessageMap map { nullptr, {} };
+    static constexpr MessageMap map {nullptr, {}};
     return &map;
 }
 

@@ -30,57 +30,50 @@ struct MessageMap {
 };
 
 namespace message_map_detail {
-template <class>
-struct MemberOf;
-template <class C, class R, class... A>
-struct MemberOf<R (C::*)(A...)> {
+template <class> struct MemberOf;
+template <class C, class R, class... A> struct MemberOf<R (C::*)(A...)> {
     using type = C;
 };
-template <auto F>
-using ClassOf = typename MemberOf<decltype(F)>::type;
+template <auto F> using ClassOf = typename MemberOf<decltype(F)>::type;
 } // namespace message_map_detail
 
 // WM_COMMAND from control or menu `id` with notification `code`: void Handler().
-template <auto F>
-constexpr MessageMapEntry OnCommandEntry(UINT id, UINT code = BN_CLICKED)
+template <auto F> constexpr MessageMapEntry OnCommandEntry(UINT id, UINT code = BN_CLICKED)
 {
     using C = message_map_detail::ClassOf<F>;
-    return { WM_COMMAND, code, id, [](CCmdTarget& target, const Message&) -> LRESULT {
+    return {WM_COMMAND, code, id, [](CCmdTarget& target, const Message&) -> LRESULT {
                 (static_cast<C&>(target).*F)();
                 return 0;
-            } };
+            }};
 }
 
 // WM_SYSCOMMAND: void Handler(UINT id, LPARAM position).
-template <auto F>
-constexpr MessageMapEntry OnSysCommandEntry()
+template <auto F> constexpr MessageMapEntry OnSysCommandEntry()
 {
     using C = message_map_detail::ClassOf<F>;
-    return { WM_SYSCOMMAND, 0, 0, [](CCmdTarget& target, const Message& m) -> LRESULT {
+    return {WM_SYSCOMMAND, 0, 0, [](CCmdTarget& target, const Message& m) -> LRESULT {
                 (static_cast<C&>(target).*F)(static_cast<UINT>(m.wParam), m.lParam);
                 return 0;
-            } };
+            }};
 }
 
 // WM_PAINT and other argument-less notifications: void Handler().
-template <UINT Msg, auto F>
-constexpr MessageMapEntry OnMessageEntry()
+template <UINT Msg, auto F> constexpr MessageMapEntry OnMessageEntry()
 {
     using C = message_map_detail::ClassOf<F>;
-    return { Msg, 0, 0, [](CCmdTarget& target, const Message&) -> LRESULT {
+    return {Msg, 0, 0, [](CCmdTarget& target, const Message&) -> LRESULT {
                 (static_cast<C&>(target).*F)();
                 return 0;
-            } };
+            }};
 }
 
 // WM_QUERYDRAGICON: HICON Handler().
-template <auto F>
-constexpr MessageMapEntry OnQueryDragIconEntry()
+template <auto F> constexpr MessageMapEntry OnQueryDragIconEntry()
 {
     using C = message_map_detail::ClassOf<F>;
-    return { WM_QUERYDRAGICON, 0, 0, [](CCmdTarget& target, const Message&) -> LRESULT {
+    return {WM_QUERYDRAGICON, 0, 0, [](CCmdTarget& target, const Message&) -> LRESULT {
                 return reinterpret_cast<LRESULT>((static_cast<C&>(target).*F)());
-            } };
+            }};
 }
 
 class CCmdTarget {

@@ -17,7 +17,7 @@ inline QString ToQString(std::u16string_view text)
 
 inline std::u16string ToU16(const QString& text)
 {
-    return { reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()) };
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 // The picture behind an icon handle; an empty icon for null.

@@ -75,7 +75,7 @@ const MessageMap* CWinApp::GetThisMessageMap()
     static constexpr MessageMapEntry entries[] = {
         OnCommandEntry<&CWinApp::OnHelp>(ID_HELP, 0),
     };
-    static constexpr MessageMap map { &CCmdTarget::GetThisMessageMap, entries };
+    static constexpr MessageMap map {&CCmdTarget::GetThisMessageMap, entries};
     return &map;
 }
 
@@ -127,7 +127,8 @@ int CWinApp::Run(int argc, char** argv)
     InitFromModule();
     if (!HasDisplay()) {
         const QString title = ToQString(m_title);
-        std::fprintf(stderr, "%s: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+        std::fprintf(stderr,
+            "%s: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
             title.toLocal8Bit().constData());
         return 1;
     }
@@ -145,8 +146,8 @@ void LoadToolkitTranslations()
     // The standard buttons and the edit boxes' menus read as they would on a Chinese desktop.
     static QTranslator translator;
     if (translator.isEmpty()
-        && translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        && translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
 }
 
@@ -215,7 +216,7 @@ QFont DialogFont(const char16_t* faceName, int pointSize)
     const QString face = ToQString(faceName ? faceName : u"");
     // Debian's fontconfig has no alias for the Song face the templates name; map it ourselves.
     if (face == QStringLiteral("宋体"))
-        font.setFamilies({ QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW") });
+        font.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
     else if (!face.isEmpty())
         font.setFamily(face);
     // Points as the host counts them for dialogs: at 96 pixels per inch; Qt scales for high DPI.

@@ -45,7 +45,7 @@ inline constexpr UINT MK_CONTROL = 0x2;
 inline constexpr UINT MK_ALT = 0x4;
 
 // Key-message flags in lParam.
-inline constexpr LPARAM KF_REPEAT_BIT = LPARAM { 1 } << 30;
+inline constexpr LPARAM KF_REPEAT_BIT = LPARAM {1} << 30;
 
 // Command ids and notification codes.
 inline constexpr int IDOK = 1;

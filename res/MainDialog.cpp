@@ -9,6 +9,8 @@ constexpr DWORD kLabel = kChild | WS_GROUP | SS_LEFT;
 constexpr DWORD kGroup = kChild | BS_GROUPBOX;
 
 // Template order is tab order and z-order.
+// One control a row, as the template reads: clang-format would break the long rows.
+// clang-format off
 constexpr ControlTemplate kControls[] = {
     { ControlKind::Edit, IDC_EDIT_YEAR, "IDC_EDIT_YEAR", u"", 51, 21, 73, 12, kEdit },
     { ControlKind::Edit, IDC_EDIT_MONTH, "IDC_EDIT_MONTH", u"", 51, 36, 73, 12, kEdit },
@@ -35,6 +37,7 @@ constexpr ControlTemplate kControls[] = {
     { ControlKind::Static, -1, nullptr, u"对应时间", 163, 67, 33, 8, kLabel },
     { ControlKind::Static, -1, nullptr, u"秒", 21, 98, 9, 8, kLabel },
 };
+// clang-format on
 
 } // namespace
 
@@ -44,7 +47,10 @@ const DialogTemplate kMainDialogTemplate {
     u"宋体",
     9,
     DEFAULT_CHARSET,
-    0, 0, 379, 183,
+    0,
+    0,
+    379,
+    183,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
     WS_EX_APPWINDOW,
     kControls,

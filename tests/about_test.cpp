@@ -40,18 +40,19 @@ struct ExpectedControl {
 
 // The box as its users see it, written out independently of the template data.
 const ExpectedControl kExpected[] = {
-    { -1, Kind::Icon, u"", 14, 20, 21, 21 },
-    { -1, Kind::Static, u"zov-oziror V0.2", 44, 13, 97, 8 },
-    { -1, Kind::Static, nullptr, 44, 39, 93, 8 },
-    { IDOK, Kind::Button, u"确定", 149, 7, 50, 45 },
-    { IDC_LINK, Kind::Static, u"example.org", 44, 27, 49, 8 },
+    {-1, Kind::Icon, u"", 14, 20, 21, 21},
+    {-1, Kind::Static, u"zov-oziror V0.2", 44, 13, 97, 8},
+    {-1, Kind::Static, nullptr, 44, 39, 93, 8},
+    {IDOK, Kind::Button, u"确定", 149, 7, 50, 45},
+    {IDC_LINK, Kind::Static, u"example.org", 44, 27, 49, 8},
 };
 
 DialogBaseUnits BaseUnitsOf(const QWidget* window)
 {
     const QFontMetrics metrics(window->font());
-    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return { (alphabet / 26 + 1) / 2, metrics.height() };
+    const int alphabet
+        = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(alphabet / 26 + 1) / 2, metrics.height()};
 }
 
 QColor TextColour(const QLabel* label)
@@ -61,7 +62,8 @@ QColor TextColour(const QLabel* label)
 
 void MoveMouse(QLabel* label, QPoint at)
 {
-    QMouseEvent move(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(label, &move);
 }
 
@@ -74,7 +76,7 @@ LinkPoints PointsOf(const QLabel* link)
 {
     const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
     const int middle = link->height() / 2;
-    return { QPoint(textWidth - 2, middle), QPoint(textWidth + 2, middle) };
+    return {QPoint(textWidth - 2, middle), QPoint(textWidth + 2, middle)};
 }
 
 // Stands in for the desktop's "open": records each address and answers `result`.
@@ -142,12 +144,14 @@ TEST_F(AboutBoxTest, ControlsFollowTheTemplateInKindTextAndDialogUnits)
         }
         const PixelRect r = MapDialogRect(e.x, e.y, e.cx, e.cy, base);
         EXPECT_TRUE(w->isVisibleTo(about.Window()));
-        EXPECT_EQ(w->focusPolicy() == Qt::StrongFocus, e.kind == Kind::Button) << "only the button is a tab stop";
+        EXPECT_EQ(w->focusPolicy() == Qt::StrongFocus, e.kind == Kind::Button)
+            << "only the button is a tab stop";
         switch (e.kind) {
         case Kind::Icon: {
             auto* icon = qobject_cast<QLabel*>(w);
             ASSERT_NE(icon, nullptr);
-            EXPECT_EQ(w->geometry(), QRect(r.x, r.y, kStandardIconSize, kStandardIconSize)) << "sized to the icon";
+            EXPECT_EQ(w->geometry(), QRect(r.x, r.y, kStandardIconSize, kStandardIconSize))
+                << "sized to the icon";
             const QImage expected = ToQIcon(LoadIcon(IDR_MAINFRAME)).pixmap(kStandardIconSize).toImage();
             EXPECT_EQ(icon->pixmap().toImage(), expected);
             break;
@@ -162,7 +166,8 @@ TEST_F(AboutBoxTest, ControlsFollowTheTemplateInKindTextAndDialogUnits)
                 EXPECT_FALSE(label->text().isEmpty());
             }
             // One line, whole: a longer text would wrap out of sight or be cut.
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
             EXPECT_LE(label->fontMetrics().height(), label->height());
             break;
         }
@@ -225,21 +230,25 @@ TEST_F(AboutBoxTest, ColourAndCursorFollowThePointerOverTheTextOnly)
         Qt::CursorShape cursor;
     };
     const Step steps[] = {
-        { "entering onto the text", [&] {
-             const QPoint at(1, 1);
-             QEnterEvent enter(at, link->mapTo(link->window(), at), link->mapToGlobal(at));
-             QApplication::sendEvent(link, &enter);
-         },
-            kRed, Qt::PointingHandCursor },
-        { "on the text's left edge", [&] { MoveMouse(link, QPoint(0, 0)); }, kRed, Qt::PointingHandCursor },
-        { "near the text's right end", [&] { MoveMouse(link, points.onText); }, kRed, Qt::PointingHandCursor },
-        { "right of the text, inside the control", [&] { MoveMouse(link, points.rightOfText); }, kBlue, Qt::ArrowCursor },
-        { "back on the text, bottom row", [&] { MoveMouse(link, QPoint(1, link->height() - 1)); }, kRed, Qt::PointingHandCursor },
-        { "off the control", [&] {
-             QEvent leave(QEvent::Leave);
-             QApplication::sendEvent(link, &leave);
-         },
-            kBlue, Qt::ArrowCursor },
+        {"entering onto the text",
+            [&] {
+                const QPoint at(1, 1);
+                QEnterEvent enter(at, link->mapTo(link->window(), at), link->mapToGlobal(at));
+                QApplication::sendEvent(link, &enter);
+            },
+            kRed, Qt::PointingHandCursor},
+        {"on the text's left edge", [&] { MoveMouse(link, QPoint(0, 0)); }, kRed, Qt::PointingHandCursor},
+        {"near the text's right end", [&] { MoveMouse(link, points.onText); }, kRed, Qt::PointingHandCursor},
+        {"right of the text, inside the control", [&] { MoveMouse(link, points.rightOfText); }, kBlue,
+            Qt::ArrowCursor},
+        {"back on the text, bottom row", [&] { MoveMouse(link, QPoint(1, link->height() - 1)); }, kRed,
+            Qt::PointingHandCursor},
+        {"off the control",
+            [&] {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(link, &leave);
+            },
+            kBlue, Qt::ArrowCursor},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.where);
@@ -281,13 +290,15 @@ TEST(AboutBox, OkEnterAndSpaceEndWithOkTheOtherWaysOutWithCancel)
         return [k, modifiers](CAboutDlg& box) { QTest::keyClick(box.Window()->focusWidget(), k, modifiers); };
     };
     const std::tuple<const char*, std::function<void(CAboutDlg&)>, int> rows[] = {
-        { "a click on OK", [](CAboutDlg& box) { QTest::mouseClick(box.Window()->Control(IDOK), Qt::LeftButton); }, IDOK },
-        { "Enter", key(Qt::Key_Return), IDOK },
-        { "keypad Enter", key(Qt::Key_Enter, Qt::KeypadModifier), IDOK },
-        { "Space on the button", key(Qt::Key_Space), IDOK },
-        { "Esc", key(Qt::Key_Escape), IDCANCEL },
-        { "a close request", [](CAboutDlg& box) { box.Window()->close(); }, IDCANCEL },
-        { "the system menu's Close", [](CAboutDlg& box) { box.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL },
+        {"a click on OK",
+            [](CAboutDlg& box) { QTest::mouseClick(box.Window()->Control(IDOK), Qt::LeftButton); }, IDOK},
+        {"Enter", key(Qt::Key_Return), IDOK},
+        {"keypad Enter", key(Qt::Key_Enter, Qt::KeypadModifier), IDOK},
+        {"Space on the button", key(Qt::Key_Space), IDOK},
+        {"Esc", key(Qt::Key_Escape), IDCANCEL},
+        {"a close request", [](CAboutDlg& box) { box.Window()->close(); }, IDCANCEL},
+        {"the system menu's Close", [](CAboutDlg& box) { box.SendMessage(WM_SYSCOMMAND, SC_CLOSE); },
+            IDCANCEL},
     };
     for (const auto& [name, end, code] : rows) {
         SCOPED_TRACE(name);
@@ -386,11 +397,11 @@ TEST_F(AboutFromMainDialogTest, AFailedOpenIsReportedAsAWarningAndTheBoxStaysOpe
         const char* meaning;
     };
     const Row rows[] = {
-        { 31, "nothing registered for web addresses" },
-        { 2, "file not found" },
-        { 0, "out of memory or resources" },
-        { 32, "the last failure result" },
-        { 17, "a failure the shell does not document" },
+        {31, "nothing registered for web addresses"},
+        {2, "file not found"},
+        {0, "out of memory or resources"},
+        {32, "the last failure result"},
+        {17, "a failure the shell does not document"},
     };
     std::vector<QString> texts;
     for (const Row& row : rows) {
@@ -404,7 +415,8 @@ TEST_F(AboutFromMainDialogTest, AFailedOpenIsReportedAsAWarningAndTheBoxStaysOpe
         OpenAbout([&](CAboutDlg& about) {
             aboutWindow = about.Window();
             QLabel* link = LabelOf(about, IDC_LINK);
-            boxes = WithMessageBoxes([&] { QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText); });
+            boxes = WithMessageBoxes(
+                [&] { QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText); });
             ProcessEvents();
             stayedOpen = about.Window()->isVisible() && about.GetEndCode() == 0;
             visited = about.GetLink().IsVisited();
@@ -424,19 +436,21 @@ TEST_F(AboutFromMainDialogTest, AFailedOpenIsReportedAsAWarningAndTheBoxStaysOpe
     // One text per documented failure; the rest name their number.
     EXPECT_EQ(std::set<QString>(texts.begin(), texts.end()).size(), texts.size());
     EXPECT_TRUE(texts.back().contains(QStringLiteral("17"))) << texts.back().toStdString();
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("浏览器"))) << "nothing opens web addresses: " << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("浏览器")))
+        << "nothing opens web addresses: " << texts[0].toStdString();
 }
 
 TEST_F(AboutFromMainDialogTest, AnyResultAbove32IsSuccess)
 {
-    for (const std::intptr_t result : { 33, 42 }) {
+    for (const std::intptr_t result : {33, 42}) {
         SCOPED_TRACE(result);
         opener.result = result;
         std::vector<ShownMessageBox> boxes;
         bool visited = false;
         OpenAbout([&](CAboutDlg& about) {
             QLabel* link = LabelOf(about, IDC_LINK);
-            boxes = WithMessageBoxes([&] { QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText); });
+            boxes = WithMessageBoxes(
+                [&] { QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText); });
             visited = about.GetLink().IsVisited();
         });
         EXPECT_TRUE(boxes.empty());

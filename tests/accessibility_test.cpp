@@ -42,14 +42,14 @@ protected:
 TEST_F(AccessibilityTest, EachEditBoxIsNamedAfterItsLabel)
 {
     const std::pair<int, const char16_t*> boxes[] = {
-        { IDC_EDIT_YEAR, u"年" },
-        { IDC_EDIT_MONTH, u"月" },
-        { IDC_EDIT_DAY, u"日" },
-        { IDC_EDIT_HOUR, u"时" },
-        { IDC_EDIT_MINUTE, u"分" },
-        { IDC_EDIT_SECOND, u"秒" },
-        { IDC_EDIT_TIMESTAMP, u"时间戳" },
-        { IDC_EDIT_REVERSE_TIMESTAMP, u"时间戳" },
+        {IDC_EDIT_YEAR, u"年"},
+        {IDC_EDIT_MONTH, u"月"},
+        {IDC_EDIT_DAY, u"日"},
+        {IDC_EDIT_HOUR, u"时"},
+        {IDC_EDIT_MINUTE, u"分"},
+        {IDC_EDIT_SECOND, u"秒"},
+        {IDC_EDIT_TIMESTAMP, u"时间戳"},
+        {IDC_EDIT_REVERSE_TIMESTAMP, u"时间戳"},
     };
     for (const auto& [id, label] : boxes) {
         QAccessibleInterface* box = Interface(id);
@@ -108,8 +108,9 @@ TEST_F(AccessibilityTest, DialogIsAWindowNamedZovOzirorWithEveryControlReachable
     EXPECT_EQ(window->role(), QAccessible::Dialog);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("zov-oziror"));
     // A screen reader walks the tree from the window: every control the program addresses is in it.
-    for (const int id : { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE, IDC_EDIT_SECOND,
-             IDC_EDIT_TIMESTAMP, IDC_EDIT_REVERSE_TIMESTAMP, IDC_BUTTON_CONVERT, IDC_STATIC_TIME, IDC_STATIC_REVERSE_TIME }) {
+    for (const int id : {IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE,
+             IDC_EDIT_SECOND, IDC_EDIT_TIMESTAMP, IDC_EDIT_REVERSE_TIMESTAMP, IDC_BUTTON_CONVERT,
+             IDC_STATIC_TIME, IDC_STATIC_REVERSE_TIME}) {
         QAccessibleInterface* control = Interface(id);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->parent(), window) << "control " << id;

@@ -22,8 +22,8 @@
 namespace convert_test {
 
 // The boxes in the order every exchange visits them.
-inline constexpr std::array<int, 8> kExchangeOrder = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR,
-    IDC_EDIT_MINUTE, IDC_EDIT_TIMESTAMP, IDC_EDIT_REVERSE_TIMESTAMP, IDC_EDIT_SECOND };
+inline constexpr std::array<int, 8> kExchangeOrder = {IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY,
+    IDC_EDIT_HOUR, IDC_EDIT_MINUTE, IDC_EDIT_TIMESTAMP, IDC_EDIT_REVERSE_TIMESTAMP, IDC_EDIT_SECOND};
 
 inline std::size_t ExchangeIndex(int id)
 {
@@ -59,8 +59,8 @@ inline DialogState StateOf(const CVelkorDlg& d)
     DialogState s;
     for (std::size_t i = 0; i < kExchangeOrder.size(); ++i)
         s.boxes[i] = EditOf(d, kExchangeOrder[i])->text();
-    s.fields = { d.m_nYear, d.m_nMonth, d.m_nDay, d.m_nHour, d.m_nMinute, d.m_nTimestamp, d.m_nReverseTimestamp,
-        d.m_nSecond };
+    s.fields = {d.m_nYear, d.m_nMonth, d.m_nDay, d.m_nHour, d.m_nMinute, d.m_nTimestamp,
+        d.m_nReverseTimestamp, d.m_nSecond};
     s.time = LabelOf(d, IDC_STATIC_TIME)->text();
     s.reverseTime = LabelOf(d, IDC_STATIC_REVERSE_TIME)->text();
     return s;
@@ -99,7 +99,10 @@ inline const char* NameOf(Press how)
     return "";
 }
 
-inline void PrintTo(Press how, std::ostream* os) { *os << NameOf(how); }
+inline void PrintTo(Press how, std::ostream* os)
+{
+    *os << NameOf(how);
+}
 
 // Activates the convert button and returns the message boxes that opened meanwhile.
 inline std::vector<ShownMessageBox> Convert(const CDialog& d, Press how = Press::Click)
@@ -139,16 +142,18 @@ struct ExpectedBox {
     QMessageBox::Icon icon;
 };
 
-inline void ExpectOneBox(const std::vector<ShownMessageBox>& shown, const ExpectedBox& expected, const CDialog& owner)
+inline void ExpectOneBox(
+    const std::vector<ShownMessageBox>& shown, const ExpectedBox& expected, const CDialog& owner)
 {
     ASSERT_EQ(shown.size(), 1u) << "expected exactly one box: " << expected.text.toStdString();
     const ShownMessageBox& box = shown.front();
     EXPECT_EQ(box.text, expected.text);
     EXPECT_EQ(box.title, expected.caption);
     EXPECT_EQ(box.icon, expected.icon);
-    EXPECT_EQ(box.buttons, QStringList { QStringLiteral("确定") }) << "one OK button, in Chinese";
+    EXPECT_EQ(box.buttons, QStringList {QStringLiteral("确定")}) << "one OK button, in Chinese";
     EXPECT_EQ(box.parent, owner.Window()) << "owned by the main dialog";
-    EXPECT_EQ(QApplication::activeWindow(), owner.Window()) << "the owner is active again once the box closes";
+    EXPECT_EQ(QApplication::activeWindow(), owner.Window())
+        << "the owner is active again once the box closes";
 }
 
 inline const QString kErrorCaption = QStringLiteral("错误");

@@ -16,7 +16,7 @@ using namespace convert_test;
 
 // --- The worked example, however the button is pressed -------------------------------------------
 
-class WorkedExample : public ConvertTest, public ::testing::WithParamInterface<Press> {};
+class WorkedExample : public ConvertTest, public ::testing::WithParamInterface<Press> { };
 
 TEST_P(WorkedExample, ConvertsBothWaysAndTypesBack)
 {
@@ -50,25 +50,29 @@ struct InstantRow {
     const char* text;
 };
 
-void PrintTo(const InstantRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const InstantRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const InstantRow kInstants[] = {
-    { "EpochIsEightOClockHere", { 1970, 1, 1, 8, 0, 0 }, 0, "1970-01-01 08:00:00" },
-    { "LastSecondOf31Bits", { 2038, 1, 19, 11, 14, 7 }, 2147483647, "2038-01-19 11:14:07" },
-    { "FirstSecondPast31BitsIsNotNegative", { 2038, 1, 19, 11, 14, 8 }, 2147483648, "2038-01-19 11:14:08" },
-    { "Year2040", { 2040, 1, 1, 0, 0, 0 }, 2208960000, "2040-01-01 00:00:00" },
-    { "LastSecondOf32Bits", { 2106, 2, 7, 14, 28, 15 }, 4294967295, "2106-02-07 14:28:15" },
-    { "FirstSecondPast32BitsIsNotZero", { 2106, 2, 7, 14, 28, 16 }, 4294967296, "2106-02-07 14:28:16" },
-    { "LastLocalSecondOfTheSpan", { 3001, 1, 1, 7, 59, 59 }, 32535215999, "3001-01-01 07:59:59" },
-    { "February30RollsIntoMarch", { 2011, 2, 30, 0, 0, 0 }, 1298995200, "2011-03-02 00:00:00" },
+    {"EpochIsEightOClockHere", {1970, 1, 1, 8, 0, 0}, 0, "1970-01-01 08:00:00"},
+    {"LastSecondOf31Bits", {2038, 1, 19, 11, 14, 7}, 2147483647, "2038-01-19 11:14:07"},
+    {"FirstSecondPast31BitsIsNotNegative", {2038, 1, 19, 11, 14, 8}, 2147483648, "2038-01-19 11:14:08"},
+    {"Year2040", {2040, 1, 1, 0, 0, 0}, 2208960000, "2040-01-01 00:00:00"},
+    {"LastSecondOf32Bits", {2106, 2, 7, 14, 28, 15}, 4294967295, "2106-02-07 14:28:15"},
+    {"FirstSecondPast32BitsIsNotZero", {2106, 2, 7, 14, 28, 16}, 4294967296, "2106-02-07 14:28:16"},
+    {"LastLocalSecondOfTheSpan", {3001, 1, 1, 7, 59, 59}, 32535215999, "3001-01-01 07:59:59"},
+    {"February30RollsIntoMarch", {2011, 2, 30, 0, 0, 0}, 1298995200, "2011-03-02 00:00:00"},
 };
 
-class Instants : public ConvertTest, public ::testing::WithParamInterface<InstantRow> {};
+class Instants : public ConvertTest, public ::testing::WithParamInterface<InstantRow> { };
 
 TEST_P(Instants, ShowTheWholeTimestampAndTypeBack)
 {
     const InstantRow& row = GetParam();
-    const int dateBoxes[] = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE, IDC_EDIT_SECOND };
+    const int dateBoxes[]
+        = {IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE, IDC_EDIT_SECOND};
     for (std::size_t i = 0; i < 6; ++i)
         Type(dialog, dateBoxes[i], QString::number(row.fields[i]));
 
@@ -100,39 +104,42 @@ struct FailureRow {
     Caption caption;
 };
 
-void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FailureRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 // Typed texts that the write-back would spell differently (a sign, a space, a leading zero), so
 // that a rewrite of the boxes shows.
 const FailureRow kDateTimeFailures[] = {
-    { "YearZero", { { IDC_EDIT_YEAR, u"+0", 0 } }, u"输入的日期时间错误", Caption::Error },
-    { "NegativeYear", { { IDC_EDIT_YEAR, u" -5", -5 } }, u"输入的日期时间错误", Caption::Error },
-    { "MonthZero", { { IDC_EDIT_MONTH, u"00", 0 } }, u"输入的日期时间错误", Caption::Error },
-    { "DayZero", { { IDC_EDIT_DAY, u"-0", 0 } }, u"输入的日期时间错误", Caption::Error },
-    { "HourMinusOne", { { IDC_EDIT_HOUR, u" -1", -1 } }, u"输入的日期时间错误", Caption::Error },
-    { "MinuteMinusOne", { { IDC_EDIT_MINUTE, u"-01", -1 } }, u"输入的日期时间错误", Caption::Error },
-    { "SecondMinusOne", { { IDC_EDIT_SECOND, u"-1s", -1 } }, u"输入的日期时间错误", Caption::Error },
-    { "SmallestHourIsReadWhole", { { IDC_EDIT_HOUR, u"-2147483648 ", -2147483647 - 1 } }, u"输入的日期时间错误",
-        Caption::Error },
-    { "Year1800", { { IDC_EDIT_YEAR, u"+1800", 1800 } }, u"未指定的错误", Caption::AppTitle },
-    { "Month13", { { IDC_EDIT_MONTH, u"013", 13 } }, u"未指定的错误", Caption::AppTitle },
-    { "Day32", { { IDC_EDIT_DAY, u" 32", 32 } }, u"未指定的错误", Caption::AppTitle },
-    { "Hour24", { { IDC_EDIT_HOUR, u"+24", 24 } }, u"未指定的错误", Caption::AppTitle },
-    { "Minute60", { { IDC_EDIT_MINUTE, u"60分", 60 } }, u"未指定的错误", Caption::AppTitle },
-    { "Second60", { { IDC_EDIT_SECOND, u"060", 60 } }, u"未指定的错误", Caption::AppTitle },
-    { "LargestMinuteIsReadWhole", { { IDC_EDIT_MINUTE, u"+2147483647", 2147483647 } }, u"未指定的错误",
-        Caption::AppTitle },
-    { "Year1969", { { IDC_EDIT_YEAR, u"1969年", 1969 }, { IDC_EDIT_MONTH, u"12", 12 }, { IDC_EDIT_DAY, u"31", 31 } },
-        u"参数错误。", Caption::AppTitle },
-    { "EpochDayBeforeEightOClock",
-        { { IDC_EDIT_YEAR, u"1970", 1970 }, { IDC_EDIT_HOUR, u"07", 7 }, { IDC_EDIT_MINUTE, u"59", 59 },
-            { IDC_EDIT_SECOND, u"59", 59 } },
-        u"参数错误。", Caption::AppTitle },
-    { "PastTheLastLocalSecond", { { IDC_EDIT_YEAR, u"3001", 3001 }, { IDC_EDIT_HOUR, u"08", 8 } }, u"参数错误。",
-        Caption::AppTitle },
+    {"YearZero", {{IDC_EDIT_YEAR, u"+0", 0}}, u"输入的日期时间错误", Caption::Error},
+    {"NegativeYear", {{IDC_EDIT_YEAR, u" -5", -5}}, u"输入的日期时间错误", Caption::Error},
+    {"MonthZero", {{IDC_EDIT_MONTH, u"00", 0}}, u"输入的日期时间错误", Caption::Error},
+    {"DayZero", {{IDC_EDIT_DAY, u"-0", 0}}, u"输入的日期时间错误", Caption::Error},
+    {"HourMinusOne", {{IDC_EDIT_HOUR, u" -1", -1}}, u"输入的日期时间错误", Caption::Error},
+    {"MinuteMinusOne", {{IDC_EDIT_MINUTE, u"-01", -1}}, u"输入的日期时间错误", Caption::Error},
+    {"SecondMinusOne", {{IDC_EDIT_SECOND, u"-1s", -1}}, u"输入的日期时间错误", Caption::Error},
+    {"SmallestHourIsReadWhole", {{IDC_EDIT_HOUR, u"-2147483648 ", -2147483647 - 1}}, u"输入的日期时间错误",
+        Caption::Error},
+    {"Year1800", {{IDC_EDIT_YEAR, u"+1800", 1800}}, u"未指定的错误", Caption::AppTitle},
+    {"Month13", {{IDC_EDIT_MONTH, u"013", 13}}, u"未指定的错误", Caption::AppTitle},
+    {"Day32", {{IDC_EDIT_DAY, u" 32", 32}}, u"未指定的错误", Caption::AppTitle},
+    {"Hour24", {{IDC_EDIT_HOUR, u"+24", 24}}, u"未指定的错误", Caption::AppTitle},
+    {"Minute60", {{IDC_EDIT_MINUTE, u"60分", 60}}, u"未指定的错误", Caption::AppTitle},
+    {"Second60", {{IDC_EDIT_SECOND, u"060", 60}}, u"未指定的错误", Caption::AppTitle},
+    {"LargestMinuteIsReadWhole", {{IDC_EDIT_MINUTE, u"+2147483647", 2147483647}}, u"未指定的错误",
+        Caption::AppTitle},
+    {"Year1969", {{IDC_EDIT_YEAR, u"1969年", 1969}, {IDC_EDIT_MONTH, u"12", 12}, {IDC_EDIT_DAY, u"31", 31}},
+        u"参数错误。", Caption::AppTitle},
+    {"EpochDayBeforeEightOClock",
+        {{IDC_EDIT_YEAR, u"1970", 1970}, {IDC_EDIT_HOUR, u"07", 7}, {IDC_EDIT_MINUTE, u"59", 59},
+            {IDC_EDIT_SECOND, u"59", 59}},
+        u"参数错误。", Caption::AppTitle},
+    {"PastTheLastLocalSecond", {{IDC_EDIT_YEAR, u"3001", 3001}, {IDC_EDIT_HOUR, u"08", 8}}, u"参数错误。",
+        Caption::AppTitle},
 };
 
-class DateTimeFailures : public ConvertTest, public ::testing::WithParamInterface<FailureRow> {};
+class DateTimeFailures : public ConvertTest, public ::testing::WithParamInterface<FailureRow> { };
 
 TEST_P(DateTimeFailures, ReportAndLeaveResultsAndBoxesAlone)
 {
@@ -150,7 +157,7 @@ TEST_P(DateTimeFailures, ReportAndLeaveResultsAndBoxesAlone)
 
     const auto shown = Convert(dialog);
     const QString caption = row.caption == Caption::Error ? kErrorCaption : AppTitle();
-    ExpectOneBox(shown, { caption, ToQString(row.message), QMessageBox::Critical }, dialog);
+    ExpectOneBox(shown, {caption, ToQString(row.message), QMessageBox::Critical}, dialog);
     EXPECT_EQ(StateOf(dialog), expected);
     EXPECT_TRUE(dialog.Window()->isVisible()) << "the dialog carries on";
 }
@@ -170,23 +177,26 @@ struct ReverseRow {
     const char* text;
 };
 
-void PrintTo(const ReverseRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ReverseRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const ReverseRow kReverseOutOfSpan[] = {
-    { "MinusOne", "-1" },
-    { "Smallest64Bit", "-9223372036854775808" },
-    { "FirstLocalSecondPast3001HereOnly", "32535216000" },
-    { "PastTheSpanInEveryZone", "32535244800" },
-    { "Largest64Bit", "9223372036854775807" },
+    {"MinusOne", "-1"},
+    {"Smallest64Bit", "-9223372036854775808"},
+    {"FirstLocalSecondPast3001HereOnly", "32535216000"},
+    {"PastTheSpanInEveryZone", "32535244800"},
+    {"Largest64Bit", "9223372036854775807"},
 };
 
-class ReverseOutOfSpan : public ConvertTest, public ::testing::WithParamInterface<ReverseRow> {};
+class ReverseOutOfSpan : public ConvertTest, public ::testing::WithParamInterface<ReverseRow> { };
 
 TEST_P(ReverseOutOfSpan, LeavesTheHalfUpdatedState)
 {
     DialogState expected = ConvertDefaults();
-    const std::pair<int, const char16_t*> typed[] = { { IDC_EDIT_YEAR, u"2012" }, { IDC_EDIT_MONTH, u"+2" },
-        { IDC_EDIT_DAY, u"3" }, { IDC_EDIT_HOUR, u"4" }, { IDC_EDIT_MINUTE, u"5" }, { IDC_EDIT_SECOND, u"6" } };
+    const std::pair<int, const char16_t*> typed[] = {{IDC_EDIT_YEAR, u"2012"}, {IDC_EDIT_MONTH, u"+2"},
+        {IDC_EDIT_DAY, u"3"}, {IDC_EDIT_HOUR, u"4"}, {IDC_EDIT_MINUTE, u"5"}, {IDC_EDIT_SECOND, u"6"}};
     for (const auto& [id, text] : typed) {
         Type(dialog, id, ToQString(text));
         expected.boxes[ExchangeIndex(id)] = ToQString(text);
@@ -194,11 +204,11 @@ TEST_P(ReverseOutOfSpan, LeavesTheHalfUpdatedState)
     const QString reverse = QString::fromLatin1(GetParam().text);
     Type(dialog, IDC_EDIT_REVERSE_TIMESTAMP, reverse);
     expected.boxes[6] = reverse;
-    expected.fields = { 2012, 2, 3, 4, 5, 1328213106, reverse.toLongLong(), 6 };
+    expected.fields = {2012, 2, 3, 4, 5, 1328213106, reverse.toLongLong(), 6};
     expected.time = QStringLiteral("2012-02-03 04:05:06"); // already written when the reverse is refused
 
     const auto shown = Convert(dialog);
-    ExpectOneBox(shown, { kErrorCaption, kBadTimestamp, QMessageBox::Critical }, dialog);
+    ExpectOneBox(shown, {kErrorCaption, kBadTimestamp, QMessageBox::Critical}, dialog);
     // The timestamp box still shows the old number, the reverse text its old text.
     EXPECT_EQ(StateOf(dialog), expected);
 }
@@ -249,7 +259,7 @@ TEST_F(ConvertTest, TwoClicksInARowGiveIdenticalResults)
 
 // --- The framework's report of what escapes the handler --------------------------------------------
 
-class CNoDescriptionException final : public CException {};
+class CNoDescriptionException final : public CException { };
 
 // The main dialog whose convert button raises whatever the test asks for.
 class ThrowingDlg final : public CVelkorDlg {
@@ -262,7 +272,7 @@ protected:
         static constexpr MessageMapEntry entries[] = {
             OnCommandEntry<&ThrowingDlg::OnConvertThrows>(IDC_BUTTON_CONVERT, BN_CLICKED),
         };
-        static constexpr MessageMap map { &CVelkorDlg::GetThisMessageMap, entries };
+        static constexpr MessageMap map {&CVelkorDlg::GetThisMessageMap, entries};
         return &map;
     }
     [[nodiscard]] const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
@@ -280,14 +290,15 @@ TEST(ConvertReport, EscapedFailuresAreReportedAndTheDialogCarriesOn)
         QMessageBox::Icon icon;
     };
     const Row rows[] = {
-        { "memory exception", [] { throw CMemoryException(); }, u"内存不足。", QMessageBox::Warning },
-        { "bad_alloc", [] { throw std::bad_alloc(); }, u"内存不足。", QMessageBox::Warning },
-        { "failure code without a text", [] { ThrowFailureCode(static_cast<HRESULT>(0x80004001u)); },
-            u"内部应用程序出错。", QMessageBox::Critical },
-        { "exception without a description", [] { throw CNoDescriptionException(); }, u"内部应用程序出错。",
-            QMessageBox::Critical },
-        { "foreign exception", [] { throw std::runtime_error("x"); }, u"内部应用程序出错。", QMessageBox::Critical },
-        { "user exception: already reported", [] { throw CUserException(); }, nullptr, QMessageBox::NoIcon },
+        {"memory exception", [] { throw CMemoryException(); }, u"内存不足。", QMessageBox::Warning},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, u"内存不足。", QMessageBox::Warning},
+        {"failure code without a text", [] { ThrowFailureCode(static_cast<HRESULT>(0x80004001u)); },
+            u"内部应用程序出错。", QMessageBox::Critical},
+        {"exception without a description", [] { throw CNoDescriptionException(); }, u"内部应用程序出错。",
+            QMessageBox::Critical},
+        {"foreign exception", [] { throw std::runtime_error("x"); }, u"内部应用程序出错。",
+            QMessageBox::Critical},
+        {"user exception: already reported", [] { throw CUserException(); }, nullptr, QMessageBox::NoIcon},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -299,7 +310,7 @@ TEST(ConvertReport, EscapedFailuresAreReportedAndTheDialogCarriesOn)
         if (row.text == nullptr)
             EXPECT_TRUE(shown.empty());
         else
-            ExpectOneBox(shown, { AppTitle(), ToQString(row.text), row.icon }, dialog);
+            ExpectOneBox(shown, {AppTitle(), ToQString(row.text), row.icon}, dialog);
         EXPECT_TRUE(dialog.Window()->isVisible());
         EXPECT_EQ(dialog.GetEndCode(), 0);
         dialog.DestroyWindow();

@@ -10,20 +10,20 @@ namespace {
 
 using namespace convert_test;
 
-class ExchangeTest : public ConvertTest {};
+class ExchangeTest : public ConvertTest { };
 
 // --- Reading the boxes: text the exchange accepts, and text it refuses ------------------------------
 
 TEST_F(ExchangeTest, AcceptedTextIsReadAndWrittenBackPlain)
 {
     const Typed typed[] = {
-        { IDC_EDIT_YEAR, u"2011年", 2011 },
-        { IDC_EDIT_MONTH, u"+2", 2 },
-        { IDC_EDIT_DAY, u"  3", 3 },
-        { IDC_EDIT_HOUR, u"\u30004", 4 },
-        { IDC_EDIT_MINUTE, u"5.9", 5 },
-        { IDC_EDIT_SECOND, u"6\uFF17", 6 },
-        { IDC_EDIT_REVERSE_TIMESTAMP, u"  42", 42 },
+        {IDC_EDIT_YEAR, u"2011年", 2011},
+        {IDC_EDIT_MONTH, u"+2", 2},
+        {IDC_EDIT_DAY, u"  3", 3},
+        {IDC_EDIT_HOUR, u"\u30004", 4},
+        {IDC_EDIT_MINUTE, u"5.9", 5},
+        {IDC_EDIT_SECOND, u"6\uFF17", 6},
+        {IDC_EDIT_REVERSE_TIMESTAMP, u"  42", 42},
     };
     for (const Typed& t : typed)
         Type(dialog, t.id, ToQString(t.text));
@@ -44,33 +44,36 @@ struct RefusedRow {
     int alsoBadId = 0; // a later box with bad text, never reported
 };
 
-void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const RefusedRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const RefusedRow kRefused[] = {
-    { "EmptyYear", IDC_EDIT_YEAR, u"" },
-    { "LettersInTheMinute", IDC_EDIT_MINUTE, u"abc" },
-    { "LoneMinusInTheDay", IDC_EDIT_DAY, u"-" },
-    { "FullWidthDigitsInTheMonth", IDC_EDIT_MONTH, u"\uFF11\uFF12" },
-    { "BadHourAndBadSecondReportTheHourOnly", IDC_EDIT_HOUR, u"x", IDC_EDIT_SECOND },
-    { "TextInTheTimestampStopsBeforeReverseAndSecond", IDC_EDIT_TIMESTAMP, u"abc", IDC_EDIT_REVERSE_TIMESTAMP },
-    { "TwoSignsInTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"+-5" },
-    { "SpacesOnlyInTheSecond", IDC_EDIT_SECOND, u"   " },
+    {"EmptyYear", IDC_EDIT_YEAR, u""},
+    {"LettersInTheMinute", IDC_EDIT_MINUTE, u"abc"},
+    {"LoneMinusInTheDay", IDC_EDIT_DAY, u"-"},
+    {"FullWidthDigitsInTheMonth", IDC_EDIT_MONTH, u"\uFF11\uFF12"},
+    {"BadHourAndBadSecondReportTheHourOnly", IDC_EDIT_HOUR, u"x", IDC_EDIT_SECOND},
+    {"TextInTheTimestampStopsBeforeReverseAndSecond", IDC_EDIT_TIMESTAMP, u"abc", IDC_EDIT_REVERSE_TIMESTAMP},
+    {"TwoSignsInTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"+-5"},
+    {"SpacesOnlyInTheSecond", IDC_EDIT_SECOND, u"   "},
     // Numbers too big for their field are refused, not wrapped.
-    { "TwoToThe31InTheYear", IDC_EDIT_YEAR, u"2147483648" },
-    { "TwoToThe32InTheDay", IDC_EDIT_DAY, u"4294967296" },
-    { "ElevenNinesInTheMonth", IDC_EDIT_MONTH, u"99999999999" },
-    { "BelowTheSmallest32BitInTheSecond", IDC_EDIT_SECOND, u"-2147483649" },
-    { "BelowTheSmallest64BitInTheTimestamp", IDC_EDIT_TIMESTAMP, u"-9223372036854775809" },
-    { "TwoToThe63InTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"9223372036854775808" },
+    {"TwoToThe31InTheYear", IDC_EDIT_YEAR, u"2147483648"},
+    {"TwoToThe32InTheDay", IDC_EDIT_DAY, u"4294967296"},
+    {"ElevenNinesInTheMonth", IDC_EDIT_MONTH, u"99999999999"},
+    {"BelowTheSmallest32BitInTheSecond", IDC_EDIT_SECOND, u"-2147483649"},
+    {"BelowTheSmallest64BitInTheTimestamp", IDC_EDIT_TIMESTAMP, u"-9223372036854775809"},
+    {"TwoToThe63InTheReverseTimestamp", IDC_EDIT_REVERSE_TIMESTAMP, u"9223372036854775808"},
 };
 
-class RefusedText : public ExchangeTest, public ::testing::WithParamInterface<RefusedRow> {};
+class RefusedText : public ExchangeTest, public ::testing::WithParamInterface<RefusedRow> { };
 
 TEST_P(RefusedText, IsReportedOnceFocusedAndEndsTheCommand)
 {
     const RefusedRow& row = GetParam();
-    const std::array<const char16_t*, 8> typed = { u"2012", u"2", u"3", u"4", u"5", u"777", u"86400", u"6" };
-    const std::array<std::int64_t, 8> values = { 2012, 2, 3, 4, 5, 777, 86400, 6 };
+    const std::array<const char16_t*, 8> typed = {u"2012", u"2", u"3", u"4", u"5", u"777", u"86400", u"6"};
+    const std::array<std::int64_t, 8> values = {2012, 2, 3, 4, 5, 777, 86400, 6};
     DialogState expected = StateOf(dialog);
     for (std::size_t i = 0; i < kExchangeOrder.size(); ++i) {
         const int id = kExchangeOrder[i];
@@ -83,7 +86,7 @@ TEST_P(RefusedText, IsReportedOnceFocusedAndEndsTheCommand)
     }
 
     const auto shown = Convert(dialog);
-    ExpectOneBox(shown, { AppTitle(), kNotAnInteger, QMessageBox::Warning }, dialog);
+    ExpectOneBox(shown, {AppTitle(), kNotAnInteger, QMessageBox::Warning}, dialog);
     QLineEdit* refused = EditOf(dialog, row.id);
     EXPECT_EQ(QApplication::focusWidget(), refused);
     EXPECT_EQ(refused->selectedText(), refused->text()) << "the whole text selected";

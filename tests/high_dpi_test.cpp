@@ -32,8 +32,9 @@ protected:
         ASSERT_TRUE(dialog.Create());
         ProcessEvents();
         const QFontMetrics metrics(dialog.Window()->font());
-        base = { AverageCharWidth(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
-            metrics.height() };
+        base = {AverageCharWidth(metrics.horizontalAdvance(
+                    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
+            metrics.height()};
         ASSERT_GT(base.cx, 0);
         ASSERT_GT(base.cy, 0);
         // The controls in template order: Qt lists a widget's children from the bottom of the
@@ -61,12 +62,12 @@ TEST_F(HighDpiTest, LogicalSizeIsTheSameAtEveryScale)
     // its proportions, which the test below would not notice.
     EXPECT_EQ(QFontInfo(dialog.Window()->font()).pixelSize(), 12);
     QFont reference;
-    reference.setFamilies({ QStringLiteral("AR PL UMing CN") });
+    reference.setFamilies({QStringLiteral("AR PL UMing CN")});
     reference.setPixelSize(12);
     const QFontMetrics metrics(reference);
-    const DialogBaseUnits unscaled { AverageCharWidth(metrics.horizontalAdvance(
-                                         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
-        metrics.height() };
+    const DialogBaseUnits unscaled {AverageCharWidth(metrics.horizontalAdvance(QStringLiteral(
+                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
+        metrics.height()};
     const PixelRect client = MapDialogRect(0, 0, kMainDialogTemplate.cx, kMainDialogTemplate.cy, unscaled);
     EXPECT_EQ(dialog.Window()->size(), QSize(client.width, client.height));
 }
@@ -79,7 +80,8 @@ TEST_F(HighDpiTest, ControlsInDialogUnitsAreTheTemplates)
     const double downPerPixel = 8.0 / base.cy;
     const auto expectUnits = [&](const char* what, int pixels, double unitsPerPixel, int units) {
         EXPECT_LE(std::abs(pixels * unitsPerPixel - units), unitsPerPixel / 2 + 1e-9)
-            << what << ": " << pixels << " px is " << pixels * unitsPerPixel << " dialog units, not " << units;
+            << what << ": " << pixels << " px is " << pixels * unitsPerPixel << " dialog units, not "
+            << units;
     };
 
     const QSize client = dialog.Window()->size();
@@ -89,7 +91,8 @@ TEST_F(HighDpiTest, ControlsInDialogUnitsAreTheTemplates)
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const ControlTemplate& c = kMainDialogTemplate.controls[static_cast<std::size_t>(i)];
         const QRect r = controls[i]->geometry();
-        SCOPED_TRACE(testing::Message() << "control #" << i + 1 << " (" << (c.name ? c.name : "label or group") << ")");
+        SCOPED_TRACE(testing::Message()
+            << "control #" << i + 1 << " (" << (c.name ? c.name : "label or group") << ")");
         expectUnits("x", r.x(), acrossPerPixel, c.x);
         expectUnits("y", r.y(), downPerPixel, c.y);
         expectUnits("width", r.width(), acrossPerPixel, c.cx);
@@ -114,7 +117,8 @@ TEST_F(HighDpiTest, RendersAtScaleTimesItsLogicalSize)
         if (edit == nullptr)
             continue;
         const QRect r = edit->geometry();
-        const QPoint inside(qRound((r.x() + r.width() * 0.75) * scale), qRound((r.y() + r.height() / 2.0) * scale));
+        const QPoint inside(
+            qRound((r.x() + r.width() * 0.75) * scale), qRound((r.y() + r.height() / 2.0) * scale));
         const QPoint outside(qRound((r.x() - 2) * scale), inside.y());
         SCOPED_TRACE(edit->objectName().toStdString());
         EXPECT_EQ(image.pixelColor(inside), edit->palette().color(QPalette::Base));

@@ -31,30 +31,30 @@ struct ExpectedControl {
 
 // The dialog as its users see it, written out independently of the template data.
 const ExpectedControl kExpected[] = {
-    { IDC_EDIT_YEAR, Kind::Edit, u"", 51, 21, 73, 12, true },
-    { IDC_EDIT_MONTH, Kind::Edit, u"", 51, 36, 73, 12, true },
-    { IDC_EDIT_DAY, Kind::Edit, u"", 51, 51, 73, 12, true },
-    { IDC_EDIT_HOUR, Kind::Edit, u"", 51, 66, 73, 12, true },
-    { IDC_EDIT_MINUTE, Kind::Edit, u"", 51, 81, 73, 12, true },
-    { IDC_EDIT_SECOND, Kind::Edit, u"", 51, 96, 73, 12, true },
-    { IDC_EDIT_REVERSE_TIMESTAMP, Kind::Edit, u"", 205, 33, 73, 12, true },
-    { IDC_BUTTON_CONVERT, Kind::Button, u"转换(&T)", 310, 11, 62, 165, true },
-    { IDC_EDIT_TIMESTAMP, Kind::Edit, u"", 51, 133, 73, 12, true },
-    { IDC_STATIC_TIME, Kind::Static, u"", 51, 160, 95, 9, false },
-    { IDC_STATIC_REVERSE_TIME, Kind::Static, u"", 205, 67, 95, 8, false },
-    { -1, Kind::Group, u"待转换时间", 7, 7, 142, 107, false },
-    { -1, Kind::Static, u"年", 21, 23, 9, 8, false },
-    { -1, Kind::Static, u"月", 21, 38, 9, 8, false },
-    { -1, Kind::Static, u"日", 21, 53, 9, 8, false },
-    { -1, Kind::Static, u"时", 21, 68, 9, 8, false },
-    { -1, Kind::Static, u"分", 21, 83, 9, 8, false },
-    { -1, Kind::Group, u"转换结果", 7, 119, 142, 58, false },
-    { -1, Kind::Static, u"时间戳", 15, 136, 25, 8, false },
-    { -1, Kind::Static, u"对应时间", 15, 160, 33, 8, false },
-    { -1, Kind::Group, u"反向转换", 157, 7, 146, 169, false },
-    { -1, Kind::Static, u"时间戳", 163, 35, 25, 8, false },
-    { -1, Kind::Static, u"对应时间", 163, 67, 33, 8, false },
-    { -1, Kind::Static, u"秒", 21, 98, 9, 8, false },
+    {IDC_EDIT_YEAR, Kind::Edit, u"", 51, 21, 73, 12, true},
+    {IDC_EDIT_MONTH, Kind::Edit, u"", 51, 36, 73, 12, true},
+    {IDC_EDIT_DAY, Kind::Edit, u"", 51, 51, 73, 12, true},
+    {IDC_EDIT_HOUR, Kind::Edit, u"", 51, 66, 73, 12, true},
+    {IDC_EDIT_MINUTE, Kind::Edit, u"", 51, 81, 73, 12, true},
+    {IDC_EDIT_SECOND, Kind::Edit, u"", 51, 96, 73, 12, true},
+    {IDC_EDIT_REVERSE_TIMESTAMP, Kind::Edit, u"", 205, 33, 73, 12, true},
+    {IDC_BUTTON_CONVERT, Kind::Button, u"转换(&T)", 310, 11, 62, 165, true},
+    {IDC_EDIT_TIMESTAMP, Kind::Edit, u"", 51, 133, 73, 12, true},
+    {IDC_STATIC_TIME, Kind::Static, u"", 51, 160, 95, 9, false},
+    {IDC_STATIC_REVERSE_TIME, Kind::Static, u"", 205, 67, 95, 8, false},
+    {-1, Kind::Group, u"待转换时间", 7, 7, 142, 107, false},
+    {-1, Kind::Static, u"年", 21, 23, 9, 8, false},
+    {-1, Kind::Static, u"月", 21, 38, 9, 8, false},
+    {-1, Kind::Static, u"日", 21, 53, 9, 8, false},
+    {-1, Kind::Static, u"时", 21, 68, 9, 8, false},
+    {-1, Kind::Static, u"分", 21, 83, 9, 8, false},
+    {-1, Kind::Group, u"转换结果", 7, 119, 142, 58, false},
+    {-1, Kind::Static, u"时间戳", 15, 136, 25, 8, false},
+    {-1, Kind::Static, u"对应时间", 15, 160, 33, 8, false},
+    {-1, Kind::Group, u"反向转换", 157, 7, 146, 169, false},
+    {-1, Kind::Static, u"时间戳", 163, 35, 25, 8, false},
+    {-1, Kind::Static, u"对应时间", 163, 67, 33, 8, false},
+    {-1, Kind::Static, u"秒", 21, 98, 9, 8, false},
 };
 
 QString TextOf(QWidget* w)
@@ -87,14 +87,19 @@ bool IsKind(QWidget* w, Kind kind)
 
 class MainDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dialog.Create()); ProcessEvents(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dialog.Create());
+        ProcessEvents();
+    }
     void TearDown() override { dialog.DestroyWindow(); }
 
     // The controls from top to bottom of the z-order, which is the template order. Qt lists a
     // widget's children from the bottom of the stack to the top.
     [[nodiscard]] QList<QWidget*> Controls() const
     {
-        QList<QWidget*> controls = dialog.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QList<QWidget*> controls
+            = dialog.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         std::reverse(controls.begin(), controls.end());
         return controls;
     }
@@ -124,8 +129,9 @@ TEST_F(MainDialogTest, FontIsTheSongFaceAtNinePoints)
 TEST_F(MainDialogTest, ControlsFollowTheTemplateInKindTextAndDialogUnits)
 {
     const QFontMetrics metrics(dialog.Window()->font());
-    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const DialogBaseUnits base { (alphabet / 26 + 1) / 2, metrics.height() };
+    const int alphabet
+        = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const DialogBaseUnits base {(alphabet / 26 + 1) / 2, metrics.height()};
     ASSERT_GT(base.cx, 0);
     ASSERT_GT(base.cy, 0);
 
@@ -165,8 +171,8 @@ TEST_F(MainDialogTest, ControlsFollowTheTemplateInKindTextAndDialogUnits)
 
 TEST_F(MainDialogTest, TabVisitsTheNineStopsInTemplateOrderAndWraps)
 {
-    const int order[] = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE,
-        IDC_EDIT_SECOND, IDC_EDIT_REVERSE_TIMESTAMP, IDC_BUTTON_CONVERT, IDC_EDIT_TIMESTAMP, IDC_EDIT_YEAR };
+    const int order[] = {IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE,
+        IDC_EDIT_SECOND, IDC_EDIT_REVERSE_TIMESTAMP, IDC_BUTTON_CONVERT, IDC_EDIT_TIMESTAMP, IDC_EDIT_YEAR};
     QWidget* w = dialog.Window()->Control(order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
         w = w->nextInFocusChain();
@@ -179,9 +185,14 @@ TEST_F(MainDialogTest, TabVisitsTheNineStopsInTemplateOrderAndWraps)
 TEST_F(MainDialogTest, OpensWithTheDefaultsAndTheYearSelected)
 {
     const std::pair<int, const char*> boxes[] = {
-        { IDC_EDIT_YEAR, "2011" }, { IDC_EDIT_MONTH, "1" }, { IDC_EDIT_DAY, "1" }, { IDC_EDIT_HOUR, "0" },
-        { IDC_EDIT_MINUTE, "0" }, { IDC_EDIT_SECOND, "0" }, { IDC_EDIT_TIMESTAMP, "0" },
-        { IDC_EDIT_REVERSE_TIMESTAMP, "0" },
+        {IDC_EDIT_YEAR, "2011"},
+        {IDC_EDIT_MONTH, "1"},
+        {IDC_EDIT_DAY, "1"},
+        {IDC_EDIT_HOUR, "0"},
+        {IDC_EDIT_MINUTE, "0"},
+        {IDC_EDIT_SECOND, "0"},
+        {IDC_EDIT_TIMESTAMP, "0"},
+        {IDC_EDIT_REVERSE_TIMESTAMP, "0"},
     };
     for (const auto& [id, text] : boxes)
         EXPECT_EQ(EditOf(dialog, id)->text(), QString::fromLatin1(text)) << "box " << id;
@@ -225,7 +236,7 @@ TEST_F(MainDialogTest, F1WithoutAHelpFileSaysSoAndChangesNothing)
     EXPECT_EQ(boxes[0].text, QStringLiteral("启动帮助失败。"));
     EXPECT_EQ(boxes[0].title, ToQString(GetApp()->GetTitle()));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes[0].buttons, QStringList { QStringLiteral("确定") });
+    EXPECT_EQ(boxes[0].buttons, QStringList {QStringLiteral("确定")});
     EXPECT_EQ(month->text(), QStringLiteral("1"));
 
     // With a modifier held, F1 is not the help key.
@@ -246,11 +257,11 @@ TEST_F(MainDialogTest, EditMenusReadAsOnAChineseDesktop)
 TEST(AppTitle, FollowsTheExecutableFileName)
 {
     const std::pair<const char16_t*, const char16_t*> rows[] = {
-        { u"/usr/bin/zov-oziror", u"zov-oziror" },
-        { u"/tmp/copy/Foo.bin", u"Foo" },
-        { u"/opt/a.b.exe", u"a.b" },
-        { u"/opt/dir.d/tool", u"tool" },
-        { u"/home/u/.hidden", u".hidden" },
+        {u"/usr/bin/zov-oziror", u"zov-oziror"},
+        {u"/tmp/copy/Foo.bin", u"Foo"},
+        {u"/opt/a.b.exe", u"a.b"},
+        {u"/opt/dir.d/tool", u"tool"},
+        {u"/home/u/.hidden", u".hidden"},
     };
     for (const auto& [path, title] : rows)
         EXPECT_EQ(TitleFromModulePath(path), std::u16string(title)) << ToQString(path).toStdString();

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kBoxes[] = { IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE,
-    IDC_EDIT_SECOND, IDC_EDIT_REVERSE_TIMESTAMP, IDC_EDIT_TIMESTAMP };
+constexpr int kBoxes[] = {IDC_EDIT_YEAR, IDC_EDIT_MONTH, IDC_EDIT_DAY, IDC_EDIT_HOUR, IDC_EDIT_MINUTE,
+    IDC_EDIT_SECOND, IDC_EDIT_REVERSE_TIMESTAMP, IDC_EDIT_TIMESTAMP};
 
 const QString kAboutItem = QStringLiteral("关于 Velkor(&A)...");
 const QString kCloseItem = QStringLiteral("关闭(&C)\tAlt+F4");
@@ -73,7 +73,8 @@ void PrintTo(const MenuRow& row, std::ostream* os)
 
 // Runs `open`; when the dialog's system menu opens, records its rows and then chooses the item
 // `choose` (by its text) or, when that is empty, closes the menu.
-std::vector<MenuRow> WithSystemMenu(const CDialog& dialog, const std::function<void()>& open, const QString& choose = {})
+std::vector<MenuRow> WithSystemMenu(
+    const CDialog& dialog, const std::function<void()>& open, const QString& choose = {})
 {
     std::vector<MenuRow> rows;
     QTimer poll;
@@ -83,7 +84,8 @@ std::vector<MenuRow> WithSystemMenu(const CDialog& dialog, const std::function<v
         if (menu == nullptr || !menu->isVisible() || !rows.empty())
             return;
         for (QAction* action : menu->actions())
-            rows.push_back({ action->isSeparator() ? QString() : action->text(), action->isSeparator(), action->isEnabled() });
+            rows.push_back({action->isSeparator() ? QString() : action->text(), action->isSeparator(),
+                action->isEnabled()});
         for (QAction* action : menu->actions()) {
             if (!choose.isEmpty() && action->text() == choose) {
                 menu->setActiveAction(action);
@@ -146,12 +148,13 @@ struct EnterPress {
 };
 
 const EnterPress kEnterPresses[] = {
-    { "Enter", Qt::Key_Return, Qt::NoModifier, false },
-    { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false },
-    { "Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, false },
-    { "Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false },
-    { "Ctrl+Shift+keypad Enter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier, false },
-    { "held Enter repeating", Qt::Key_Return, Qt::NoModifier, true },
+    {"Enter", Qt::Key_Return, Qt::NoModifier, false},
+    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false},
+    {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, false},
+    {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false},
+    {"Ctrl+Shift+keypad Enter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier,
+        false},
+    {"held Enter repeating", Qt::Key_Return, Qt::NoModifier, true},
 };
 
 void Press(QWidget* target, const EnterPress& press)
@@ -178,7 +181,8 @@ TEST_F(WindowBehaviourTest, EnterReachesNoControlAndChangesNothingWhereverTheFoc
 
     for (int id : targets) {
         for (const EnterPress& press : kEnterPresses) {
-            SCOPED_TRACE(testing::Message() << press.name << " with the focus on " << (id ? std::to_string(id) : "the dialog"));
+            SCOPED_TRACE(testing::Message()
+                << press.name << " with the focus on " << (id ? std::to_string(id) : "the dialog"));
             QWidget* target = id ? Control(id) : dialog.Window();
             if (id)
                 target->setFocus(Qt::TabFocusReason);
@@ -223,10 +227,10 @@ TEST_F(WindowBehaviourTest, OtherKeysStillWorkTheDialog)
     EditOf(dialog, IDC_EDIT_YEAR)->setText(QStringLiteral("2011"));
 
     const std::pair<const char*, std::function<void()>> converters[] = {
-        { "Alt+T in the year box", [&] { QTest::keyClick(year, Qt::Key_T, Qt::AltModifier); } },
-        { "Alt+T on the button", [&] { QTest::keyClick(convert, Qt::Key_T, Qt::AltModifier); } },
-        { "T on the focused button", [&] { QTest::keyClick(convert, Qt::Key_T); } },
-        { "Space on the focused button", [&] { QTest::keyClick(convert, Qt::Key_Space); } },
+        {"Alt+T in the year box", [&] { QTest::keyClick(year, Qt::Key_T, Qt::AltModifier); }},
+        {"Alt+T on the button", [&] { QTest::keyClick(convert, Qt::Key_T, Qt::AltModifier); }},
+        {"T on the focused button", [&] { QTest::keyClick(convert, Qt::Key_T); }},
+        {"Space on the focused button", [&] { QTest::keyClick(convert, Qt::Key_Space); }},
     };
     for (const auto& [name, convertBy] : converters) {
         SCOPED_TRACE(name);
@@ -248,12 +252,15 @@ TEST_F(WindowBehaviourTest, OtherKeysStillWorkTheDialog)
 TEST_F(WindowBehaviourTest, EscTheCloseRequestAndTheMenusCloseEndWithCancelReadingNoBox)
 {
     const std::pair<const char*, std::function<void(CVelkorDlg&)>> enders[] = {
-        { "Esc", [](CVelkorDlg& d) { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Escape); } },
-        { "a close request", [](CVelkorDlg& d) { d.Window()->close(); } },
-        { "the system menu's Close", [](CVelkorDlg& d) {
-             WithSystemMenu(d, [&] { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Space, Qt::AltModifier); }, kCloseItem);
-         } },
-        { "SC_CLOSE", [](CVelkorDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); } },
+        {"Esc", [](CVelkorDlg& d) { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Escape); }},
+        {"a close request", [](CVelkorDlg& d) { d.Window()->close(); }},
+        {"the system menu's Close",
+            [](CVelkorDlg& d) {
+                WithSystemMenu(
+                    d, [&] { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Space, Qt::AltModifier); },
+                    kCloseItem);
+            }},
+        {"SC_CLOSE", [](CVelkorDlg& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
     };
     for (const auto& [name, end] : enders) {
         SCOPED_TRACE(name);
@@ -280,8 +287,8 @@ TEST_F(WindowBehaviourTest, EscTheCloseRequestAndTheMenusCloseEndWithCancelReadi
 TEST(MainDialogModalRun, EndsWithCancel)
 {
     const std::pair<const char*, std::function<void(CVelkorDlg&)>> enders[] = {
-        { "Esc", [](CVelkorDlg& d) { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Escape); } },
-        { "a close request", [](CVelkorDlg& d) { d.Window()->close(); } },
+        {"Esc", [](CVelkorDlg& d) { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Escape); }},
+        {"a close request", [](CVelkorDlg& d) { d.Window()->close(); }},
     };
     for (const auto& [name, end] : enders) {
         SCOPED_TRACE(name);
@@ -319,13 +326,13 @@ TEST_F(WindowBehaviourTest, SystemMenuEndsWithASeparatorAndTheAboutEntryAfterClo
     const std::vector<MenuRow> rows
         = WithSystemMenu(dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); });
     const std::vector<MenuRow> expected = {
-        { QStringLiteral("还原(&R)"), false, false },
-        { QStringLiteral("移动(&M)"), false, true },
-        { QStringLiteral("最小化(&N)"), false, true },
-        { QString(), true, true },
-        { kCloseItem, false, true },
-        { QString(), true, true },
-        { kAboutItem, false, true },
+        {QStringLiteral("还原(&R)"), false, false},
+        {QStringLiteral("移动(&M)"), false, true},
+        {QStringLiteral("最小化(&N)"), false, true},
+        {QString(), true, true},
+        {kCloseItem, false, true},
+        {QString(), true, true},
+        {kAboutItem, false, true},
     };
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(EditOf(dialog, IDC_EDIT_YEAR)->text(), QStringLiteral("2011")) << "Alt+Space typed a space";
@@ -339,9 +346,14 @@ TEST_F(WindowBehaviourTest, RightClickOnTheBackgroundOpensTheSystemMenuAndOnAnEd
     QGroupBox* group = dialog.Window()->findChild<QGroupBox*>();
     ASSERT_NE(group, nullptr);
 
-    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(dialog.Window(), QPoint(2, 2)); }).size(), 7u) << "bare background";
-    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(timeText, QPoint(1, 1)); }).size(), 7u) << "a static text";
-    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(group, QPoint(group->width() / 2, group->height() - 3)); }).size(), 7u)
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(dialog.Window(), QPoint(2, 2)); }).size(), 7u)
+        << "bare background";
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(timeText, QPoint(1, 1)); }).size(), 7u)
+        << "a static text";
+    EXPECT_EQ(
+        WithSystemMenu(dialog, [&] { RightClick(group, QPoint(group->width() / 2, group->height() - 3)); })
+            .size(),
+        7u)
         << "a group box";
 
     QLineEdit* year = EditOf(dialog, IDC_EDIT_YEAR);
@@ -361,7 +373,10 @@ TEST_F(WindowBehaviourTest, TheAboutEntryOpensTheAboutBoxAndClosingItChangesNoth
     bool ownedAndModal = false;
 
     const int opened = WithAboutBoxes(
-        [&] { rows = WithSystemMenu(dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); }, kAboutItem); },
+        [&] {
+            rows = WithSystemMenu(
+                dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); }, kAboutItem);
+        },
         [&](CAboutDlg& about) {
             ownedAndModal = about.Window()->parentWidget() == dialog.Window() && about.Window()->isModal();
             QTest::keyClick(about.Window()->focusWidget(), Qt::Key_Escape);
@@ -379,11 +394,11 @@ TEST_F(WindowBehaviourTest, SystemCommandsFrom0x10To0x1FOpenTheAboutBox)
 {
     ConvertThenTypeAYear();
     const std::pair<UINT, int> rows[] = {
-        { 0x0010, 1 }, // IDM_ABOUTBOX itself
-        { 0x0013, 1 }, // the low four bits are the host's own
-        { 0x001F, 1 },
-        { 0x0020, 0 },
-        { 0x000F, 0 },
+        {0x0010, 1}, // IDM_ABOUTBOX itself
+        {0x0013, 1}, // the low four bits are the host's own
+        {0x001F, 1},
+        {0x0020, 0},
+        {0x000F, 0},
     };
     for (const auto& [id, expected] : rows) {
         SCOPED_TRACE(testing::Message() << "WM_SYSCOMMAND 0x" << std::hex << id);
@@ -437,7 +452,9 @@ TEST_F(WindowBehaviourTest, MoveFollowsTheArrowsUntilEnterAndEscPutsTheWindowBac
     EXPECT_EQ(EditOf(dialog, IDC_EDIT_YEAR)->text(), QStringLiteral("2011"));
 
     // Chosen from the menu, and given up with Esc.
-    WithSystemMenu(dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); }, QStringLiteral("移动(&M)"));
+    WithSystemMenu(
+        dialog, [&] { QTest::keyClick(Focus(), Qt::Key_Space, Qt::AltModifier); },
+        QStringLiteral("移动(&M)"));
     ASSERT_TRUE(window->IsMovingByKeyboard());
     QTest::keyClick(window, Qt::Key_Left);
     QTest::keyClick(window, Qt::Key_Escape);
@@ -471,16 +488,17 @@ TEST(MinimisedIconPlacement, CentresTruncatingTowardZero)
         IconPlacement expected;
     };
     const Row rows[] = {
-        { "room of 4 pixels leaves 2 on the left", 36, 36, 32, 32, { 2, 2 } },
-        { "room of -2: -1 / 2 is 0, not -1", 30, 30, 32, 32, { 0, 0 } },
-        { "an odd room of 3 puts the extra pixel on the left: 4 / 2", 36, 35, 32, 32, { 2, 2 } },
-        { "exactly the icon", 32, 32, 32, 32, { 0, 0 } },
-        { "no client at all: -31 / 2 is -15", 0, 0, 32, 32, { -15, -15 } },
-        { "the main dialog's own client", 570, 297, 32, 32, { 269, 133 } },
-        { "width and height apart", 100, 20, 48, 16, { 26, 2 } },
+        {"room of 4 pixels leaves 2 on the left", 36, 36, 32, 32, {2, 2}},
+        {"room of -2: -1 / 2 is 0, not -1", 30, 30, 32, 32, {0, 0}},
+        {"an odd room of 3 puts the extra pixel on the left: 4 / 2", 36, 35, 32, 32, {2, 2}},
+        {"exactly the icon", 32, 32, 32, 32, {0, 0}},
+        {"no client at all: -31 / 2 is -15", 0, 0, 32, 32, {-15, -15}},
+        {"the main dialog's own client", 570, 297, 32, 32, {269, 133}},
+        {"width and height apart", 100, 20, 48, 16, {26, 2}},
     };
     for (const Row& row : rows) {
-        const IconPlacement at = PlaceMinimisedIcon(row.clientWidth, row.clientHeight, row.iconWidth, row.iconHeight);
+        const IconPlacement at
+            = PlaceMinimisedIcon(row.clientWidth, row.clientHeight, row.iconWidth, row.iconHeight);
         EXPECT_EQ(at.x, row.expected.x) << row.name;
         EXPECT_EQ(at.y, row.expected.y) << row.name;
     }
@@ -499,7 +517,8 @@ TEST_F(WindowBehaviourTest, MinimisedWindowPaintsItsIconCentredOnAnErasedBackgro
 {
     QDialog* window = dialog.Window();
     const QColor background = window->palette().window().color();
-    const IconPlacement at = PlaceMinimisedIcon(window->width(), window->height(), kStandardIconSize, kStandardIconSize);
+    const IconPlacement at
+        = PlaceMinimisedIcon(window->width(), window->height(), kStandardIconSize, kStandardIconSize);
     QImage icon(kStandardIconSize, kStandardIconSize, QImage::Format_ARGB32_Premultiplied);
     icon.fill(background);
     {
@@ -508,7 +527,8 @@ TEST_F(WindowBehaviourTest, MinimisedWindowPaintsItsIconCentredOnAnErasedBackgro
     }
 
     const QImage normal = PaintHandlerOutput(window);
-    EXPECT_NE(normal.copy(at.x, at.y, kStandardIconSize, kStandardIconSize), icon) << "an icon while not minimised";
+    EXPECT_NE(normal.copy(at.x, at.y, kStandardIconSize, kStandardIconSize), icon)
+        << "an icon while not minimised";
 
     dialog.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
     ASSERT_TRUE(dialog.IsIconic());

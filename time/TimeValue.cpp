@@ -603,7 +603,8 @@ bool IsSpecificationFlag(char16_t c)
 // Expands one conversion [conversion, conversionEnd) with the C library's wcsftime. A sentinel
 // character in front of it tells an empty expansion (returns 1) from one that does not fit
 // (returns 0), which wcsftime reports alike.
-bool ExpandWithCLibrary(const char16_t* conversion, const char16_t* conversionEnd, const std::tm& tm, Output& out)
+bool ExpandWithCLibrary(
+    const char16_t* conversion, const char16_t* conversionEnd, const std::tm& tm, Output& out)
 {
     constexpr std::size_t kSpecCapacity = 64;
     wchar_t fixedSpec[kSpecCapacity];

@@ -11,7 +11,8 @@
 
 // Runs `action`; every about box it opens is handed to `inspect` while its modal run goes on, and
 // is closed afterwards if `inspect` left it open. Returns how many opened.
-inline int WithAboutBoxes(const std::function<void()>& action, const std::function<void(CAboutDlg&)>& inspect = {})
+inline int WithAboutBoxes(
+    const std::function<void()>& action, const std::function<void(CAboutDlg&)>& inspect = {})
 {
     int opened = 0;
     QTimer poll;

@@ -18,7 +18,8 @@ public:
 };
 } // namespace
 
-std::vector<ShownMessageBox> WithMessageBoxes(const std::function<void()>& action, QMessageBox::StandardButton answer)
+std::vector<ShownMessageBox> WithMessageBoxes(
+    const std::function<void()>& action, QMessageBox::StandardButton answer)
 {
     std::vector<ShownMessageBox> shown;
     QTimer poll;

@@ -27,18 +27,23 @@ struct ShownMessageBox {
 
 // Runs `action`; every message box it opens is recorded and answered with `answer` (the default:
 // the box's escape or default button). Boxes are answered from the box's own event loop.
-std::vector<ShownMessageBox> WithMessageBoxes(const std::function<void()>& action,
-    QMessageBox::StandardButton answer = QMessageBox::NoButton);
+std::vector<ShownMessageBox> WithMessageBoxes(
+    const std::function<void()>& action, QMessageBox::StandardButton answer = QMessageBox::NoButton);
 
 // The control `id` of a dialog's window, as its widget type.
-template <class Widget>
-Widget* ControlOf(const CDialog& dialog, int id)
+template <class Widget> Widget* ControlOf(const CDialog& dialog, int id)
 {
     return dialog.Window() ? qobject_cast<Widget*>(dialog.Window()->Control(id)) : nullptr;
 }
 
-inline QLineEdit* EditOf(const CDialog& dialog, int id) { return ControlOf<QLineEdit>(dialog, id); }
-inline QLabel* LabelOf(const CDialog& dialog, int id) { return ControlOf<QLabel>(dialog, id); }
+inline QLineEdit* EditOf(const CDialog& dialog, int id)
+{
+    return ControlOf<QLineEdit>(dialog, id);
+}
+inline QLabel* LabelOf(const CDialog& dialog, int id)
+{
+    return ControlOf<QLabel>(dialog, id);
+}
 
 // Lets queued events run.
 void ProcessEvents();
