@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -41,4 +42,31 @@ protected:
 
 private:
     std::map<std::string, double> m_medians;
+};
+
+// Google Benchmark's command line with this project's defaults in front, so that flags given on the
+// command line win: seven interleaved repetitions, medians only.
+class BenchmarkCommandLine {
+public:
+    // False when a flag was not understood (already reported).
+    bool Initialize(int argc, char** argv)
+    {
+        m_args = {argv[0], m_repetitions.data(), m_interleave.data(), m_aggregates.data()};
+        for (int i = 1; i < argc; ++i)
+            m_args.push_back(argv[i]);
+        m_count = static_cast<int>(m_args.size());
+        benchmark::Initialize(&m_count, m_args.data());
+        return !benchmark::ReportUnrecognizedArguments(m_count, m_args.data());
+    }
+
+    // What is left for the program itself, in the shape of main's arguments.
+    int& Count() { return m_count; }
+    char** Args() { return m_args.data(); }
+
+private:
+    std::string m_repetitions = "--benchmark_repetitions=7";
+    std::string m_interleave = "--benchmark_enable_random_interleaving=true";
+    std::string m_aggregates = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> m_args;
+    int m_count = 0;
 };

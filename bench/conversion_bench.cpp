@@ -264,19 +264,8 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--loop") == 0)
         return Loop(argv[2], std::atol(argv[3]));
 
-    // Defaults first, so that flags given on the command line win.
-    std::vector<char*> args {argv[0]};
-    std::string repetitions = "--benchmark_repetitions=7";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.push_back(repetitions.data());
-    args.push_back(interleave.data());
-    args.push_back(aggregates.data());
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    BenchmarkCommandLine commandLine;
+    if (!commandLine.Initialize(argc, argv))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -220,23 +220,13 @@ int main(int argc, char** argv)
     if (std::getenv("TZ") == nullptr)
         setenv("TZ", "CST-8", 1);
 
-    std::vector<char*> args {argv[0]};
-    std::string repetitions = "--benchmark_repetitions=7";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.push_back(repetitions.data());
-    args.push_back(interleave.data());
-    args.push_back(aggregates.data());
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    BenchmarkCommandLine commandLine;
+    if (!commandLine.Initialize(argc, argv))
         return 1;
 
     BenchApp app;
     app.InitFromModule();
-    QApplication application(count, args.data());
+    QApplication application(commandLine.Count(), commandLine.Args());
     QApplication::setQuitOnLastWindowClosed(false);
     LatencyReporter reporter(MeasureFirstClicks());
     benchmark::RunSpecifiedBenchmarks(&reporter);
