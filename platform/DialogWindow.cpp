@@ -1,0 +1,264 @@
+#include "platform/DialogWindow.h"
+
+#include "platform/Dialog.h"
+#include "platform/QtBridge.h"
+#include "platform/SystemMenu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+WPARAM VirtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    default:
+        break;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return VK_F1 + static_cast<WPARAM>(qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<WPARAM>(qtKey);
+    return 0xFF; // a key the system's code never asks about
+}
+
+Message ToKeyMessage(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    UINT keyState = 0;
+    if (modifiers & Qt::ShiftModifier)
+        keyState |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keyState |= MK_CONTROL;
+    if (modifiers & Qt::AltModifier)
+        keyState |= MK_ALT;
+    Message message;
+    // With Alt held the host reports a system key, which dialog filters treat apart (Alt+Enter).
+    message.message = (keyState & MK_ALT) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    message.wParam = VirtualKey(event.key());
+    message.lParam = event.isAutoRepeat() ? KF_REPEAT_BIT : 0;
+    message.keyState = keyState;
+    return message;
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(CDialog& owner, QWidget* parentWidget, Qt::WindowFlags flags)
+    : QDialog(parentWidget, flags)
+    , m_owner(owner)
+{
+    qApp->installEventFilter(this);
+}
+
+DialogWindow::~DialogWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+QWidget* DialogWindow::Control(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+DialogWindow* DialogWindow::Of(const QWidget* widget)
+{
+    return widget ? qobject_cast<DialogWindow*>(widget->window()) : nullptr;
+}
+
+void DialogWindow::reject()
+{
+    m_owner.SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED));
+}
+
+void DialogWindow::accept()
+{
+    m_owner.SendMessage(WM_COMMAND, MakeCommandParam(IDOK, BN_CLICKED));
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box, Alt+F4 and the window manager's close all arrive here as the close command.
+    QPointer<DialogWindow> self(this);
+    m_owner.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    if (self && self->isVisible() && !m_owner.m_ended)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event)
+{
+    m_paintEvent = event;
+    m_owner.SendMessage(WM_PAINT);
+    m_paintEvent = nullptr;
+}
+
+void DialogWindow::PaintDefault()
+{
+    if (m_paintEvent)
+        QDialog::paintEvent(m_paintEvent);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Only a click on the dialog's own background, which static texts and group frames are drawn
+    // on: edit boxes keep their own menus, and buttons take no right click.
+    QWidget* hit = childAt(event->pos());
+    if (hit == nullptr || qobject_cast<QGroupBox*>(hit) || qobject_cast<QLabel*>(hit)) {
+        ShowSystemMenu(event->globalPos());
+        event->accept();
+        return;
+    }
+    QDialog::contextMenuEvent(event);
+}
+
+void DialogWindow::ShowSystemMenu(const QPoint& globalPos)
+{
+    CSystemMenu* systemMenu = m_owner.GetSystemMenu();
+    if (systemMenu == nullptr || m_openMenu)
+        return;
+    QMenu menu(this);
+    const bool minimised = isMinimized();
+    for (const CSystemMenu::Item& item : systemMenu->Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(ToQString(item.text));
+        action->setData(item.id);
+        bool enabled = (item.flags & MF_GRAYED) == 0;
+        if (item.id == SC_RESTORE)
+            enabled = enabled && minimised;
+        else if (item.id == SC_MOVE)
+            enabled = enabled && !minimised; // a minimised window has no place of its own to move
+        else if (item.id == SC_MINIMIZE)
+            enabled = enabled && !minimised && (m_owner.GetTemplate().style & WS_MINIMIZEBOX);
+        action->setEnabled(enabled);
+    }
+    m_openMenu = &menu;
+    QAction* chosen = menu.exec(globalPos);
+    m_openMenu = nullptr;
+    if (chosen != nullptr)
+        m_owner.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt());
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every event of the application passes here: the cheap tests first.
+    const bool moving = m_moveStart.has_value();
+    if (!moving && event->type() != QEvent::KeyPress)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    if (moving)
+        return FilterKeyboardMove(event);
+    // A key press travels from the focus widget up through its parents; offer it once, at the
+    // first delivery, as the host offers each queued message once. The window's own focus child
+    // counts also while the window is not the active one (a key sent to it all the same).
+    QWidget* focus = focusWidget();
+    if (watched != (focus ? focus : this))
+        return false;
+    const Message message = ToKeyMessage(*static_cast<QKeyEvent*>(event));
+    try {
+        if (m_owner.FilterDialogMessage(message))
+            return true;
+    } catch (...) {
+        // Nothing may cross the event loop; the filter's own failures drop nothing.
+        return false;
+    }
+    // Left to the host: Alt+Space opens the keyboard menu, which for a dialog is its system menu.
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_SPACE) {
+        m_owner.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(VK_SPACE));
+        return true;
+    }
+    return false;
+}
+
+void DialogWindow::BeginKeyboardMove()
+{
+    if (m_moveStart || !isVisible() || isMinimized())
+        return;
+    m_moveStart = pos();
+    grabKeyboard();
+}
+
+void DialogWindow::EndKeyboardMove(bool keepPlace)
+{
+    if (!m_moveStart)
+        return;
+    const QPoint start = *m_moveStart;
+    m_moveStart.reset();
+    releaseKeyboard();
+    if (!keepPlace)
+        move(start);
+}
+
+bool DialogWindow::FilterKeyboardMove(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Every key belongs to the move while it lasts; only these mean something.
+        constexpr int kStep = 8; // pixels per arrow press
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+            move(pos() + QPoint(-kStep, 0));
+            break;
+        case Qt::Key_Right:
+            move(pos() + QPoint(kStep, 0));
+            break;
+        case Qt::Key_Up:
+            move(pos() + QPoint(0, -kStep));
+            break;
+        case Qt::Key_Down:
+            move(pos() + QPoint(0, kStep));
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            EndKeyboardMove(true);
+            break;
+        case Qt::Key_Escape:
+            EndKeyboardMove(false);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        event->accept(); // no access key fires while the window moves: the key press comes to us
+        return true;
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::MouseButtonPress:
+        EndKeyboardMove(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DialogWindow::changeEvent(QEvent* event)
+{
+    // Leaving the window (another window activated, minimised) ends a move where it stands.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        EndKeyboardMove(true);
+    else if (event->type() == QEvent::WindowStateChange && isMinimized())
+        EndKeyboardMove(true);
+    QDialog::changeEvent(event);
+}
