@@ -33,6 +33,11 @@ E2E_PIDS=()
 export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+# These scripts drive the program on the X server that xvfb-run gives them, whatever platform the
+# caller's shell names (a developer running the offscreen suites by hand often exports one).
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
 # True while PID runs; a process that has ended but is not yet reaped does not count.
 e2e_running()
 {
@@ -203,4 +208,22 @@ e2e_pixel()
 e2e_size()
 {
     xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }'
+}
+
+e2e_wm_running()
+{
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# e2e_start_openbox: starts openbox with its stock, system-wide configuration (Alt+Space opens its
+# own window menu, as on GNOME and KDE) and waits until it manages the screen. WM_PID is its id.
+e2e_start_openbox()
+{
+    e2e_require openbox xprop
+    mkdir -p "$E2E_TMP/wm-config"
+    XDG_CONFIG_HOME=$E2E_TMP/wm-config openbox --config-file /etc/xdg/openbox/rc.xml \
+        >"$E2E_TMP/openbox.out" 2>"$E2E_TMP/openbox.err" &
+    WM_PID=$!
+    E2E_PIDS+=("$WM_PID")
+    e2e_until "$E2E_TIMEOUT" e2e_wm_running || e2e_fail "openbox did not take the screen within ${E2E_TIMEOUT}s: $(cat "$E2E_TMP/openbox.err")"
 }
