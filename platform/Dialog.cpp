@@ -7,6 +7,7 @@
 #include "platform/Icon.h"
 #include "platform/QtBridge.h"
 #include "platform/SystemMenu.h"
+#include "platform/Wayland.h"
 #include "platform/WinApp.h"
 
 #include <QApplication>
@@ -160,7 +161,8 @@ bool CDialog::CreateWindowFromTemplate()
     window->setFont(font);
     const DialogBaseUnits base = BaseUnitsOf(font);
     const PixelRect client = MapDialogRect(0, 0, m_template.cx, m_template.cy, base);
-    window->setFixedSize(client.width, client.height);
+    const QPoint origin = AddOwnTitleBar(*window);
+    window->setFixedSize(origin.x() + client.width, origin.y() + client.height);
 
     QWidget* previousTabStop = nullptr;
     std::vector<QWidget*> built;
@@ -170,9 +172,10 @@ bool CDialog::CreateWindowFromTemplate()
             widget->setObjectName(QString::fromLatin1(c.name));
         const PixelRect r = MapDialogRect(c.x, c.y, c.cx, c.cy, base);
         if (c.kind == ControlKind::Static && (c.style & SS_TYPEMASK) == SS_ICON)
-            widget->setGeometry(r.x, r.y, kStandardIconSize, kStandardIconSize); // takes the icon's own size
+            widget->setGeometry(origin.x() + r.x, origin.y() + r.y, kStandardIconSize,
+                kStandardIconSize); // takes the icon's own size
         else
-            widget->setGeometry(r.x, r.y, r.width, r.height);
+            widget->setGeometry(origin.x() + r.x, origin.y() + r.y, r.width, r.height);
         const bool tabStop = (c.style & WS_TABSTOP) != 0;
         if (c.kind == ControlKind::Edit)
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -234,10 +237,11 @@ bool CDialog::CreateWindowFromTemplate()
     }
 
     // Centre: over the owner when it is shown normally, else in the work area of its monitor (the
-    // primary monitor for an unowned dialog), and keep the window inside that work area.
+    // primary monitor for an unowned dialog), and keep the window inside that work area. A Wayland
+    // client cannot place its windows: there the compositor does.
     QWidget* owner = m_window->parentWidget();
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
+    if (screen && !IsWaylandPlatform()) {
         const QRect area = screen->availableGeometry();
         const QRect around
             = (owner && owner->isVisible() && !owner->isMinimized()) ? owner->frameGeometry() : area;
@@ -370,8 +374,8 @@ LRESULT CDialog::DefaultHandling(const Message& m)
                 m_window->ShowSystemMenu(m_window->mapToGlobal(QPoint(0, 0)));
             return 0;
         case SC_MOVE:
-            // The window managers offer only a pointer-driven move, so the keyboard move is ours.
-            // FIXME: on Wayland a client cannot place its window; there the arrows do nothing.
+            // The window managers offer only a pointer-driven move, so the keyboard move is ours
+            // (not on Wayland, where only the compositor places windows).
             if (m_window)
                 m_window->BeginKeyboardMove();
             return 0;
@@ -541,7 +545,8 @@ ClientRect CDialog::GetClientRect() const
 {
     if (!m_window)
         return {};
-    return {m_window->width(), m_window->height()};
+    const QRect client = m_window->contentsRect(); // below our own title bar, where there is one
+    return {client.width(), client.height()};
 }
 
 void CDialog::SetIcon(HICON icon, bool bigIcon)

@@ -3,6 +3,7 @@
 #include "platform/Dialog.h"
 #include "platform/QtBridge.h"
 #include "platform/SystemMenu.h"
+#include "platform/Wayland.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -146,7 +147,8 @@ void DialogWindow::ShowSystemMenu(const QPoint& globalPos)
         if (item.id == SC_RESTORE)
             enabled = enabled && minimised;
         else if (item.id == SC_MOVE)
-            enabled = enabled && !minimised; // a minimised window has no place of its own to move
+            // A minimised window has no place of its own to move; a Wayland client places none.
+            enabled = enabled && !minimised && !IsWaylandPlatform();
         else if (item.id == SC_MINIMIZE)
             enabled = enabled && !minimised && (m_owner.GetTemplate().style & WS_MINIMIZEBOX);
         action->setEnabled(enabled);
@@ -192,7 +194,7 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 
 void DialogWindow::BeginKeyboardMove()
 {
-    if (m_moveStart || !isVisible() || isMinimized())
+    if (m_moveStart || !isVisible() || isMinimized() || IsWaylandPlatform())
         return;
     m_moveStart = pos();
     grabKeyboard();

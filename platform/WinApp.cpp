@@ -5,6 +5,7 @@
 #include "platform/DialogWindow.h"
 #include "platform/Module.h"
 #include "platform/QtBridge.h"
+#include "platform/Wayland.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -172,6 +173,12 @@ int ShowMessageBox(QWidget* owner, std::u16string_view text, std::u16string_view
     if (type & MB_SYSTEMMODAL) {
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    if (NeedsOwnTitleBar()) {
+        // As the host's message boxes: a close button only.
+        box.setWindowFlags(box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint);
+        AddOwnTitleBar(box);
     }
     box.exec();
     // The host hands activation back to the owner when its box closes; without a window manager
