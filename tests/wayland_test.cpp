@@ -21,6 +21,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -179,7 +181,7 @@ TEST_F(WaylandTest, AboutBoxOpensModalOverTheDialogAndCloses)
     EXPECT_EQ(dialog.GetEndCode(), 0);
 }
 
-TEST_F(WaylandTest, RightClickOnTheBackgroundOpensTheOwnMenu)
+TEST_F(WaylandTest, RightClickOnTheBackgroundOpensTheOwnMenuWithoutMove)
 {
     QStringList items;
     QTimer poll;
@@ -189,7 +191,7 @@ TEST_F(WaylandTest, RightClickOnTheBackgroundOpensTheOwnMenu)
         if (menu == nullptr || !menu->isVisible() || !items.isEmpty())
             return;
         for (QAction* action : menu->actions())
-            items << action->text();
+            items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
         menu->close();
     });
     poll.start();
@@ -199,29 +201,77 @@ TEST_F(WaylandTest, RightClickOnTheBackgroundOpensTheOwnMenu)
     poll.stop();
     ASSERT_FALSE(items.isEmpty()) << "no menu opened";
     EXPECT_EQ(items.back(), QStringLiteral("关于 Velkor(&A)..."));
+    // Only the compositor places windows: the keyboard move is not offered.
+    EXPECT_TRUE(items.contains(QStringLiteral("移动(&M) (greyed)"))) << items.join(QLatin1Char('|')).toStdString();
 }
 
-// The real modal run, as start-up makes it.
-TEST(WaylandModalRun, EscEndsTheMainDialog)
+TEST_F(WaylandTest, TitleBarOpensTheOwnMenuAndLeavesMovingToTheCompositor)
+{
+    TitleBar* bar = TitleBar::Of(dialog.Window());
+    ASSERT_NE(bar, nullptr);
+    const QPoint caption(bar->width() / 2, bar->height() / 2);
+    bool menuOpened = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QMenu* menu = dialog.Window()->OpenSystemMenu(); menu && menu->isVisible()) {
+            menuOpened = true;
+            menu->close();
+        }
+    });
+    poll.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, caption, bar->mapToGlobal(caption));
+    QApplication::sendEvent(bar, &event);
+    poll.stop();
+    EXPECT_TRUE(menuOpened) << "a right click on the title bar opened no menu";
+
+    // A drag on the caption is the compositor's to carry out (without a seat it refuses quietly);
+    // the menu's Move starts nothing of ours. Neither moves the window from here nor prints a word.
+    const QPoint before = dialog.Window()->pos();
+    QTest::mousePress(bar, Qt::LeftButton, {}, caption);
+    QTest::mouseMove(bar, caption + QPoint(40, 30));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, caption + QPoint(40, 30));
+    dialog.SendMessage(WM_SYSCOMMAND, SC_MOVE);
+    EXPECT_FALSE(dialog.Window()->IsMovingByKeyboard());
+    QTest::keyClick(dialog.Window()->focusWidget(), Qt::Key_Right);
+    ProcessEvents();
+    EXPECT_EQ(dialog.Window()->pos(), before);
+    EXPECT_TRUE(dialog.Window()->isVisible());
+}
+
+// The real modal run, as start-up makes it: Esc and our title bar's close button end it.
+TEST(WaylandModalRun, EscAndTheCloseButtonEndTheMainDialog)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
-    g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(Record);
-    CVelkorDlg dialog;
-    GetApp()->m_pMainWnd = &dialog;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()));
-        QTest::keyClick(dialog.Window()->focusWidget(), Qt::Key_Escape);
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-99); });
-    watchdog.start(5000);
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_FALSE(dialog.HasWindow());
-    GetApp()->m_pMainWnd = nullptr;
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
+    const std::pair<const char*, std::function<void(CVelkorDlg&)>> enders[] = {
+        {"Esc", [](CVelkorDlg& d) { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Escape); }},
+        {"the close button",
+            [](CVelkorDlg& d) {
+                TitleBar* bar = TitleBar::Of(d.Window());
+                ASSERT_NE(bar, nullptr);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ButtonRect(TitleBar::Button::Close).center());
+            }},
+    };
+    for (const auto& [name, end] : enders) {
+        SCOPED_TRACE(name);
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(Record);
+        CVelkorDlg dialog;
+        GetApp()->m_pMainWnd = &dialog;
+        QTimer::singleShot(0, [&, end = end] {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()));
+            end(dialog);
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-99); });
+        watchdog.start(5000);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_FALSE(dialog.HasWindow());
+        GetApp()->m_pMainWnd = nullptr;
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# zov-oziror as a native Wayland client on a headless weston that this script starts and stops:
+# the dialog suite (tests/wayland_test.cpp) on Qt's Wayland platform, then the real program, which
+# must choose that platform by itself, map its window and print nothing. With a third argument,
+# also writes the compositor's picture of the program to that file (docs/wayland.png).
+#
+# Headless weston has no seat: no window ever becomes active and nothing can be typed from outside,
+# so the suite drives the widgets in-process and the real program is only seen, then ended by its
+# process id.
+#
+# Usage: wayland.sh <zov-oziror> <wayland_test> [screenshot.png]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_require weston weston-debug weston-screenshooter
+
+exe=$1
+suite=$2
+shot=${3:-}
+
+# lib.sh made a private runtime directory (mode 0700) and chose X; this script wants Wayland.
+socket=zov-wayland-$$
+unset DISPLAY QT_QPA_PLATFORM
+export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
+
+e2e_start weston weston --backend=headless-backend.so --use-pixman --socket="$socket" --idle-time=0 --debug
+WESTON_PID=$APP_PID
+e2e_until "$E2E_TIMEOUT" test -S "$XDG_RUNTIME_DIR/$socket" \
+    || e2e_fail "weston did not open its socket within ${E2E_TIMEOUT}s: $(cat "$E2E_TMP/weston.err")"
+
+# Qt's Wayland text input follows the seat's keyboard, which headless weston lacks: the suite's
+# synthetic keys would reach it with no seat behind and crash it, so the suite types without it.
+e2e_note "the dialog suite on Qt's Wayland platform"
+env QT_QPA_PLATFORM=wayland QT_IM_MODULE=none TZ=CST-8 "$suite" || e2e_fail "the dialog suite failed on weston"
+
+e2e_note "the real program, Qt choosing its platform"
+e2e_start app env TZ=CST-8 "$exe"
+scene()
+{
+    timeout 5 weston-debug scene-graph 2>/dev/null
+}
+mapped()
+{
+    scene | grep -q "PID $APP_PID, .*top-level window 'zov-oziror'"
+}
+e2e_until "$E2E_TIMEOUT" mapped || e2e_fail "no window 'zov-oziror' of process $APP_PID on weston:"$'\n'"$(scene)"
+grep -q 'libqwayland-' "/proc/$APP_PID/maps" || e2e_fail "the program did not load Qt's Wayland platform"
+# Our own title bar makes the window the dialog's size plus the bar, with no frame from Qt around it:
+# Qt's would add 3 pixels on each side.
+size=$(scene | grep -A1 "PID $APP_PID, .*'zov-oziror'" | sed -n 's/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p')
+read -r x1 y1 x2 y2 <<<"$size"
+e2e_note "the window is $((x2 - x1))x$((y2 - y1)) at $x1,$y1"
+
+if [[ -n $shot ]]; then
+    # The first picture after a window appears can be black: keep the last of a few.
+    (cd "$E2E_TMP" && for _ in 1 2 3; do sleep 1; weston-screenshooter; done)
+    last=$(ls "$E2E_TMP"/wayland-screenshot-*.png | tail -n1)
+    convert "$last" -strip "$shot"
+    e2e_note "wrote $shot"
+fi
+
+sleep 1 # what it would print on start-up is out by now
+[[ ! -s $E2E_TMP/app.err ]] || e2e_fail "the program printed on stderr:"$'\n'"$(cat "$E2E_TMP/app.err")"
+e2e_running "$APP_PID" || e2e_fail "the program ended by itself"
+kill "$APP_PID"
+e2e_wait_exit "$APP_PID" 5 || e2e_fail "the program still runs 5s after SIGTERM"
+
+kill "$WESTON_PID"
+e2e_wait_exit "$WESTON_PID" 5 || e2e_fail "weston still runs 5s after SIGTERM"
+echo "PASS: the dialog suite on Qt's Wayland platform; the program mapped a $((x2 - x1))x$((y2 - y1)) window on weston and printed nothing"
