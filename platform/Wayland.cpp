@@ -58,7 +58,8 @@ bool IsWaylandPlatform()
 bool NeedsOwnTitleBar()
 {
     static const bool needed = IsWaylandPlatform()
-        && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0 && !CompositorDrawsTitleBars();
+        && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0
+        && !CompositorDrawsTitleBars();
     return needed;
 }
 
@@ -69,7 +70,8 @@ QPoint AddOwnTitleBar(QWidget& window)
     const Qt::WindowFlags flags = window.windowFlags();
     auto* bar = new TitleBar(window, flags);
     // Qt drops the frameless hint of a window that asks for title-bar buttons; those are ours now.
-    window.setWindowFlags((flags & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)) | Qt::FramelessWindowHint);
+    window.setWindowFlags(
+        (flags & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)) | Qt::FramelessWindowHint);
     window.setContentsMargins(0, bar->height(), 0, 0);
     return {0, bar->height()};
 }

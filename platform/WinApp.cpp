@@ -176,8 +176,8 @@ int ShowMessageBox(QWidget* owner, std::u16string_view text, std::u16string_view
     }
     if (NeedsOwnTitleBar()) {
         // As the host's message boxes: a close button only.
-        box.setWindowFlags(box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-            | Qt::WindowCloseButtonHint);
+        box.setWindowFlags(
+            box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         AddOwnTitleBar(box);
     }
     box.exec();

@@ -44,8 +44,7 @@ void ExpectTitleBar(QWidget* window, const std::vector<TitleBar::Button>& button
     EXPECT_EQ(bar->Buttons(), buttons);
     EXPECT_EQ(bar->geometry(), QRect(0, 0, window->width(), bar->height()));
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(window->windowHandle()->frameMargins(), QMargins())
-        << "Qt drew a title bar of its own";
+    EXPECT_EQ(window->windowHandle()->frameMargins(), QMargins()) << "Qt drew a title bar of its own";
 }
 
 class WaylandTest : public ::testing::Test {
@@ -60,7 +59,8 @@ protected:
         m_previousHandler = qInstallMessageHandler(Record);
         GetApp()->m_pMainWnd = &dialog; // as start-up does: the owner of the boxes
         ASSERT_TRUE(dialog.Create());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window())) << "the compositor never showed the dialog";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()))
+            << "the compositor never showed the dialog";
     }
     void TearDown() override
     {
@@ -136,8 +136,8 @@ TEST_F(WaylandTest, IntegerMessageIsModalOverTheDialogAndGivesTheBoxTheFocus)
             return;
         box->setProperty("zovSeen", true);
         const bool exposed = QTest::qWaitForWindowExposed(box);
-        shown.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->windowModality(),
-            exposed, box->windowHandle()->transientParent()});
+        shown.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->windowModality(), exposed,
+            box->windowHandle()->transientParent()});
         ExpectTitleBar(box, {TitleBar::Button::Close});
         box->button(QMessageBox::Ok)->click();
     });
@@ -202,7 +202,8 @@ TEST_F(WaylandTest, RightClickOnTheBackgroundOpensTheOwnMenuWithoutMove)
     ASSERT_FALSE(items.isEmpty()) << "no menu opened";
     EXPECT_EQ(items.back(), QStringLiteral("关于 Velkor(&A)..."));
     // Only the compositor places windows: the keyboard move is not offered.
-    EXPECT_TRUE(items.contains(QStringLiteral("移动(&M) (greyed)"))) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("移动(&M) (greyed)")))
+        << items.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(WaylandTest, TitleBarOpensTheOwnMenuAndLeavesMovingToTheCompositor)
