@@ -12,6 +12,7 @@
 #include <wayland-client.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -69,7 +70,8 @@ QPoint AddOwnTitleBar(QWidget& window)
         return {};
     const Qt::WindowFlags flags = window.windowFlags();
     auto* bar = new TitleBar(window, flags);
-    // Qt drops the frameless hint of a window that asks for title-bar buttons; those are ours now.
+    // Qt drops the frameless hint of a window that customises its title-bar buttons; those are
+    // ours now.
     window.setWindowFlags(
         (flags & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)) | Qt::FramelessWindowHint);
     window.setContentsMargins(0, bar->height(), 0, 0);
