@@ -17,6 +17,10 @@ exe=$1
 suite=$2
 shot=${3:-}
 
+# Under the sanitizers, allocations inside system libraries need full stacks to be told apart (see
+# scripts/lsan-suppressions.txt).
+[[ -z ${ASAN_OPTIONS:-} ]] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+
 # lib.sh made a private runtime directory (mode 0700) and chose X; this script wants Wayland.
 socket=zov-wayland-$$
 unset DISPLAY QT_QPA_PLATFORM
