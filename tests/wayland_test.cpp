@@ -206,7 +206,7 @@ TEST_F(WaylandTest, RightClickOnTheBackgroundOpensTheOwnMenuWithoutMove)
         << items.join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(WaylandTest, TitleBarOpensTheOwnMenuAndLeavesMovingToTheCompositor)
+TEST_F(WaylandTest, TitleBarOpensTheOwnMenuMinimisesAndLeavesMovingToTheCompositor)
 {
     TitleBar* bar = TitleBar::Of(dialog.Window());
     ASSERT_NE(bar, nullptr);
@@ -238,6 +238,12 @@ TEST_F(WaylandTest, TitleBarOpensTheOwnMenuAndLeavesMovingToTheCompositor)
     ProcessEvents();
     EXPECT_EQ(dialog.Window()->pos(), before);
     EXPECT_TRUE(dialog.Window()->isVisible());
+
+    // The minimise button asks the compositor to minimise the window.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ButtonRect(TitleBar::Button::Minimise).center());
+    EXPECT_TRUE(dialog.IsIconic());
+    dialog.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_FALSE(dialog.IsIconic());
 }
 
 // The real modal run, as start-up makes it: Esc and our title bar's close button end it.

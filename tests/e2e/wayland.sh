@@ -11,7 +11,7 @@
 # Usage: wayland.sh <zov-oziror> <wayland_test> [screenshot.png]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_require weston weston-debug weston-screenshooter
+e2e_require weston weston-debug weston-screenshooter convert
 
 exe=$1
 suite=$2
@@ -57,8 +57,10 @@ e2e_note "the window is $((x2 - x1))x$((y2 - y1)) at $x1,$y1"
 if [[ -n $shot ]]; then
     # The first picture after a window appears can be black: keep the last of a few.
     (cd "$E2E_TMP" && for _ in 1 2 3; do sleep 1; weston-screenshooter; done)
-    last=$(ls "$E2E_TMP"/wayland-screenshot-*.png | tail -n1)
-    convert "$last" -strip "$shot"
+    shots=("$E2E_TMP"/wayland-screenshot-*.png)
+    mean=$(convert "${shots[-1]}" -colorspace Gray -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || e2e_fail "weston's picture is black"
+    convert "${shots[-1]}" -strip "$shot"
     e2e_note "wrote $shot"
 fi
 
