@@ -33,10 +33,10 @@ e2e_until "$E2E_TIMEOUT" test -S "$XDG_RUNTIME_DIR/$socket" \
 
 # Qt's Wayland text input follows the seat's keyboard, which headless weston lacks: the suite's
 # synthetic keys would reach it with no seat behind and crash it, so the suite types without it.
-e2e_note "the dialog suite on Qt's Wayland platform"
+e2e_note "the dialog suite on Qt's Wayland platform (no seat on headless weston: keys and clicks are sent in-process, no window becomes active)"
 env QT_QPA_PLATFORM=wayland QT_IM_MODULE=none TZ=CST-8 "$suite" || e2e_fail "the dialog suite failed on weston"
 
-e2e_note "the real program, Qt choosing its platform"
+e2e_note "the real program, Qt choosing its platform (nothing can be typed into it here: it is seen, then ended by its process id)"
 e2e_start app env TZ=CST-8 "$exe"
 scene()
 {
