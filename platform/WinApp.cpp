@@ -71,8 +71,8 @@ void WidenForCaption(QMessageBox& box)
         width = std::min(width, screen->availableGeometry().width());
     const QMargins margins = grid->contentsMargins();
     // The layout takes the wider of this and what the box's own contents need.
-    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
-                      QSizePolicy::Fixed),
+    grid->addItem(new QSpacerItem(
+                      width - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
         grid->rowCount(), 0, 1, grid->columnCount());
 }
 

@@ -484,7 +484,6 @@ TEST_F(AboutFromMainDialogTest, EachOpeningIsAFreshBoxWithTheLinkNotVisited)
     EXPECT_TRUE(main.Window()->isVisible());
 }
 
-
 // --- The desktop's own opener: stand-in scripts first on PATH --------------------------------------
 
 // A stand-in "xdg-open" in a directory of its own put first on PATH. It records its process id and
@@ -502,12 +501,13 @@ public:
         }
         QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QByteArray("#!/bin/sh\n"
-                                "echo $$ > '@DIR@/pid'\n"
-                                "printf '%s\\n' \"$1\" > '@DIR@/url.part' && mv '@DIR@/url.part' '@DIR@/url'\n")
-                         .append(body)
-                         .append('\n')
-                         .replace("@DIR@", dir));
+        script.write(
+            QByteArray("#!/bin/sh\n"
+                       "echo $$ > '@DIR@/pid'\n"
+                       "printf '%s\\n' \"$1\" > '@DIR@/url.part' && mv '@DIR@/url.part' '@DIR@/url'\n")
+                .append(body)
+                .append('\n')
+                .replace("@DIR@", dir));
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", dir + ':' + m_oldPath);
