@@ -491,11 +491,11 @@ TEST_F(AboutFromMainDialogTest, EachOpeningIsAFreshBoxWithTheLinkNotVisited)
 // leaves PATH with no opener at all.
 class StandInOpener {
 public:
-    explicit StandInOpener(const char* body)
+    explicit StandInOpener(const QByteArray& body)
         : m_oldPath(qgetenv("PATH"))
     {
         const QByteArray dir = QFile::encodeName(m_dir.path());
-        if (body == nullptr) {
+        if (body.isNull()) {
             qputenv("PATH", dir);
             return;
         }
@@ -527,7 +527,7 @@ public:
     // An opener that has ended but is not yet reaped still counts: only the program's wait ends it.
     [[nodiscard]] bool Running() const { return Pid() > 0 && kill(Pid(), 0) == 0; }
     [[nodiscard]] bool Reaped() const { return Pid() > 0 && kill(Pid(), 0) != 0 && errno == ESRCH; }
-    // Lets an opener that waits for it (kAfterRelease) end.
+    // Lets an opener that waits for it (AfterRelease) end.
     void Release() const
     {
         QFile release(m_dir.filePath(QStringLiteral("release")));
@@ -545,12 +545,13 @@ private:
     QByteArray m_oldPath;
 };
 
-// Waits for the test's release, at most 10 seconds, then ends as xdg-open does when no browser is
-// there (3) or the action failed (4).
-constexpr char kNoBrowserAfterRelease[]
-    = "i=0; while [ ! -e '@DIR@/release' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; exit 3";
-constexpr char kFailsAfterRelease[]
-    = "i=0; while [ ! -e '@DIR@/release' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; exit 4";
+// Waits for the test's release, at most 10 seconds, then ends with `status` as xdg-open does: 3
+// when no browser is there, 4 when the action failed.
+QByteArray AfterRelease(int status)
+{
+    return "i=0; while [ ! -e '@DIR@/release' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; exit "
+        + QByteArray::number(status);
+}
 
 constexpr int kBoundMs = 10000;
 
@@ -577,7 +578,7 @@ TEST_F(DesktopOpenerTest, TheOpenersOwnResultDecidesWhatTheLinkShows)
 {
     struct Row {
         const char* what;
-        const char* body; // null: no opener on PATH
+        QByteArray body; // null: no opener on PATH
         std::intptr_t shellResult; // the shell's result the outcome reads as; above 32: success
     };
     const Row rows[] = {
@@ -587,7 +588,7 @@ TEST_F(DesktopOpenerTest, TheOpenersOwnResultDecidesWhatTheLinkShows)
         {"the file is missing (xdg-open's 2)", "exit 2", 2},
         {"a bad command line (xdg-open's 1)", "exit 1", 29},
         {"the opener is killed", "kill -KILL $$", 29},
-        {"no opener on the desktop", nullptr, 31},
+        {"no opener on the desktop", QByteArray(), 31},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -602,7 +603,7 @@ TEST_F(DesktopOpenerTest, TheOpenersOwnResultDecidesWhatTheLinkShows)
             aboutWindow = about.Window();
             boxes = WithMessageBoxes([&] {
                 ClickLink(about);
-                if (row.body != nullptr) {
+                if (!row.body.isNull()) {
                     EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Reaped(); }, kBoundMs))
                         << "the program did not wait for the opener";
                 }
@@ -611,7 +612,7 @@ TEST_F(DesktopOpenerTest, TheOpenersOwnResultDecidesWhatTheLinkShows)
             visited = about.GetLink().IsVisited();
             stayedOpen = about.Window()->isVisible() && about.GetEndCode() == 0;
         });
-        if (row.body != nullptr) {
+        if (!row.body.isNull()) {
             EXPECT_EQ(opener.Url(), ToQString(CAboutDlg::kMakerUrl)) << "the address as the opener got it";
         }
         EXPECT_TRUE(stayedOpen);
@@ -630,7 +631,7 @@ TEST_F(DesktopOpenerTest, TheOpenersOwnResultDecidesWhatTheLinkShows)
 
 TEST_F(DesktopOpenerTest, TheBoxStaysResponsiveWhileTheOpenerWorksAndItsFailureComesAfter)
 {
-    const StandInOpener opener(kNoBrowserAfterRelease);
+    const StandInOpener opener(AfterRelease(3));
     std::vector<ShownMessageBox> early;
     std::vector<ShownMessageBox> late;
     bool runningWhileHovered = false;
@@ -705,7 +706,7 @@ TEST_F(DesktopOpenerTest, AFailureAfterTheBoxClosedShowsNothing)
     };
     {
         SCOPED_TRACE("the modal box ended and destroyed");
-        const StandInOpener opener(kFailsAfterRelease);
+        const StandInOpener opener(AfterRelease(4));
         OpenAbout([&](CAboutDlg& about) {
             ClickLink(about);
             ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Started(); }, kBoundMs));
@@ -714,7 +715,7 @@ TEST_F(DesktopOpenerTest, AFailureAfterTheBoxClosedShowsNothing)
     }
     {
         SCOPED_TRACE("the box's window closed, the box still there");
-        const StandInOpener opener(kFailsAfterRelease);
+        const StandInOpener opener(AfterRelease(4));
         CAboutDlg about;
         ASSERT_TRUE(about.Create());
         ClickLink(about);
