@@ -1,19 +1,18 @@
 #include "platform/HyperLink.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/Dialog.h"
 #include "platform/DialogWindow.h"
 #include "platform/Exchange.h"
 #include "platform/QtBridge.h"
 #include "platform/WinApp.h"
 
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolTip>
-#include <QUrl>
 
 namespace {
 
@@ -21,14 +20,6 @@ UrlOpener& Opener()
 {
     static UrlOpener opener;
     return opener;
-}
-
-// The shell's "no application is associated" result, for a desktop that opens nothing.
-constexpr std::intptr_t kNoAssociation = 31;
-
-std::intptr_t OpenWithDesktop(std::u16string_view url)
-{
-    return QDesktopServices::openUrl(QUrl(ToQString(url))) ? 42 : kNoAssociation;
 }
 
 std::u16string FailureText(std::intptr_t result)
@@ -139,11 +130,26 @@ public:
 
     void Open()
     {
-        const UrlOpener& custom = Opener();
-        const std::u16string url = ToU16(m_url);
-        const std::intptr_t result = custom ? custom(url) : OpenWithDesktop(url);
-        m_visited = result > 32;
         QToolTip::hideText();
+        if (const UrlOpener& custom = Opener()) {
+            Conclude(custom(ToU16(m_url)));
+            return;
+        }
+        OpenWithDesktopOpener(m_url, this, [this](std::intptr_t result) {
+            // Called from the event loop when the opener ends; nothing may cross it.
+            try {
+                Conclude(result);
+            } catch (...) {
+            }
+        });
+    }
+
+    void Conclude(std::intptr_t result)
+    {
+        // The box may have closed while the opener ran: nobody is left to tell.
+        if (!m_label || !m_label->window()->isVisible())
+            return;
+        m_visited = result > 32;
         Redraw();
         if (!m_visited) {
             MessageBeep(MB_ICONWARNING);

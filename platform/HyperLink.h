@@ -1,6 +1,7 @@
 #pragma once
 // CXTHyperLink: turns a static text of a dialog into a web link. The text stays the static's own;
-// a click on it opens the target in the desktop's default browser. Colours are 0x00BBGGRR values.
+// a click on it hands the target to the desktop's opener, whose own result decides whether the link
+// counts as visited or a warning is shown. Colours are 0x00BBGGRR values.
 
 #include "platform/WinTypes.h"
 
@@ -37,7 +38,7 @@ public:
     [[nodiscard]] std::u16string GetURL() const;
     [[nodiscard]] bool IsVisited() const;
 
-    // Replaces how every link opens its target (tests); null restores the desktop's browser.
+    // Replaces how every link opens its target (tests); null restores the desktop's opener.
     static void SetOpener(UrlOpener opener);
 
 private:

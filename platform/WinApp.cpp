@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
 #include <QUrl>
 
@@ -49,6 +52,29 @@ QMessageBox::Icon IconFor(UINT type)
     default:
         return QMessageBox::NoIcon;
     }
+}
+
+// Window managers cut a caption that does not fit the title bar ("zov-…iror"); the host widens its
+// message boxes to show the whole caption, and ours follow. The title bar's font is the desktop's,
+// often its bold face, the wider: room for that, for the window icon and three buttons, and for
+// the bar's ends. Called once the box holds all it shows, since it rebuilds its layout on changes.
+void WidenForCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() * 3 / 2 + 4;
+    int width = metrics.horizontalAdvance(box.windowTitle()) + 5 * button;
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    const QMargins margins = grid->contentsMargins();
+    // The layout takes the wider of this and what the box's own contents need.
+    grid->addItem(new QSpacerItem(
+                      width - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -174,6 +200,7 @@ int ShowMessageBox(QWidget* owner, std::u16string_view text, std::u16string_view
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     }
+    WidenForCaption(box);
     if (NeedsOwnTitleBar()) {
         // As the host's message boxes: a close button only.
         box.setWindowFlags(

@@ -12,17 +12,23 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <set>
+
+#include <cerrno>
+#include <sys/types.h>
 
 namespace {
 
@@ -328,7 +334,7 @@ TEST(AboutBoxModalRun, EnterEndsTheRunWithOk)
 
 // --- Opened by the main dialog's about command ------------------------------------------------------
 
-class AboutFromMainDialogTest : public ::testing::Test {
+class MainDialogFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -349,6 +355,10 @@ protected:
     }
 
     CVelkorDlg main;
+};
+
+class AboutFromMainDialogTest : public MainDialogFixture {
+protected:
     FakeOpener opener;
 };
 
@@ -471,6 +481,250 @@ TEST_F(AboutFromMainDialogTest, EachOpeningIsAFreshBoxWithTheLinkNotVisited)
     EXPECT_EQ(OpenAbout(clickLinkAndClose), 1);
     EXPECT_EQ(OpenAbout(clickLinkAndClose), 1);
     EXPECT_EQ(opener.opened.size(), 2u);
+    EXPECT_TRUE(main.Window()->isVisible());
+}
+
+// --- The desktop's own opener: stand-in scripts first on PATH --------------------------------------
+
+// A stand-in "xdg-open" in a directory of its own put first on PATH. It records its process id and
+// then the address it was given, and runs `body`, in which @DIR@ names its directory; a null body
+// leaves PATH with no opener at all.
+class StandInOpener {
+public:
+    explicit StandInOpener(const QByteArray& body)
+        : m_oldPath(qgetenv("PATH"))
+    {
+        const QByteArray dir = QFile::encodeName(m_dir.path());
+        if (body.isNull()) {
+            qputenv("PATH", dir);
+            return;
+        }
+        QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            QByteArray("#!/bin/sh\n"
+                       "echo $$ > '@DIR@/pid'\n"
+                       "printf '%s\\n' \"$1\" > '@DIR@/url.part' && mv '@DIR@/url.part' '@DIR@/url'\n")
+                .append(body)
+                .append('\n')
+                .replace("@DIR@", dir));
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir + ':' + m_oldPath);
+    }
+    ~StandInOpener()
+    {
+        qputenv("PATH", m_oldPath);
+        if (Running())
+            kill(Pid(), SIGKILL);
+    }
+    StandInOpener(const StandInOpener&) = delete;
+    StandInOpener& operator=(const StandInOpener&) = delete;
+
+    [[nodiscard]] bool Started() const { return QFile::exists(m_dir.filePath(QStringLiteral("url"))); }
+    [[nodiscard]] QString Url() const { return Read(QStringLiteral("url")); }
+    [[nodiscard]] pid_t Pid() const { return static_cast<pid_t>(Read(QStringLiteral("pid")).toInt()); }
+    // An opener that has ended but is not yet reaped still counts: only the program's wait ends it.
+    [[nodiscard]] bool Running() const { return Pid() > 0 && kill(Pid(), 0) == 0; }
+    [[nodiscard]] bool Reaped() const { return Pid() > 0 && kill(Pid(), 0) != 0 && errno == ESRCH; }
+    // Lets an opener that waits for it (AfterRelease) end.
+    void Release() const
+    {
+        QFile release(m_dir.filePath(QStringLiteral("release")));
+        EXPECT_TRUE(release.open(QIODevice::WriteOnly));
+    }
+
+private:
+    [[nodiscard]] QString Read(const QString& name) const
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+
+// Waits for the test's release, at most 10 seconds, then ends with `status` as xdg-open does: 3
+// when no browser is there, 4 when the action failed.
+QByteArray AfterRelease(int status)
+{
+    return "i=0; while [ ! -e '@DIR@/release' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; exit "
+        + QByteArray::number(status);
+}
+
+constexpr int kBoundMs = 10000;
+
+void ClickLink(CAboutDlg& about)
+{
+    QLabel* link = LabelOf(about, IDC_LINK);
+    QTest::mouseClick(link, Qt::LeftButton, {}, PointsOf(link).onText);
+}
+
+class DesktopOpenerTest : public MainDialogFixture {
+protected:
+    // The warning that a failure result of the shell gives, as the link has always shown it.
+    QString WarningFor(std::intptr_t result)
+    {
+        FakeOpener fake;
+        fake.result = result;
+        std::vector<ShownMessageBox> boxes;
+        OpenAbout([&](CAboutDlg& about) { boxes = WithMessageBoxes([&] { ClickLink(about); }); });
+        return boxes.size() == 1 ? boxes[0].text : QString();
+    }
+};
+
+TEST_F(DesktopOpenerTest, TheOpenersOwnResultDecidesWhatTheLinkShows)
+{
+    struct Row {
+        const char* what;
+        QByteArray body; // null: no opener on PATH
+        std::intptr_t shellResult; // the shell's result the outcome reads as; above 32: success
+    };
+    const Row rows[] = {
+        {"the opener succeeds", "exit 0", 42},
+        {"no browser (xdg-open's 3)", "echo 'no method available' >&2; exit 3", 31},
+        {"the action failed (xdg-open's 4)", "exit 4", 29},
+        {"the file is missing (xdg-open's 2)", "exit 2", 2},
+        {"a bad command line (xdg-open's 1)", "exit 1", 29},
+        {"the opener is killed", "kill -KILL $$", 29},
+        {"no opener on the desktop", QByteArray(), 31},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString expected = row.shellResult > 32 ? QString() : WarningFor(row.shellResult);
+        ASSERT_TRUE(row.shellResult > 32 || !expected.isEmpty());
+        const StandInOpener opener(row.body);
+        std::vector<ShownMessageBox> boxes;
+        QWidget* aboutWindow = nullptr;
+        bool visited = false;
+        bool stayedOpen = false;
+        OpenAbout([&](CAboutDlg& about) {
+            aboutWindow = about.Window();
+            boxes = WithMessageBoxes([&] {
+                ClickLink(about);
+                if (!row.body.isNull()) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Reaped(); }, kBoundMs))
+                        << "the program did not wait for the opener";
+                }
+                ProcessEvents();
+            });
+            visited = about.GetLink().IsVisited();
+            stayedOpen = about.Window()->isVisible() && about.GetEndCode() == 0;
+        });
+        if (!row.body.isNull()) {
+            EXPECT_EQ(opener.Url(), ToQString(CAboutDlg::kMakerUrl)) << "the address as the opener got it";
+        }
+        EXPECT_TRUE(stayedOpen);
+        if (row.shellResult > 32) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(visited);
+            continue;
+        }
+        EXPECT_FALSE(visited);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, expected);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes[0].parent, aboutWindow);
+    }
+}
+
+TEST_F(DesktopOpenerTest, TheBoxStaysResponsiveWhileTheOpenerWorksAndItsFailureComesAfter)
+{
+    const StandInOpener opener(AfterRelease(3));
+    std::vector<ShownMessageBox> early;
+    std::vector<ShownMessageBox> late;
+    bool runningWhileHovered = false;
+    bool visitedWhileRunning = true;
+    bool visitedAfter = true;
+    QColor hoverColour;
+    OpenAbout([&](CAboutDlg& about) {
+        QLabel* link = LabelOf(about, IDC_LINK);
+        early = WithMessageBoxes([&] {
+            ClickLink(about);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Started(); }, kBoundMs));
+            // Events queued for the link reach it through the box's event loop, the opener still running.
+            MoveMouse(link, PointsOf(link).rightOfText);
+            ASSERT_EQ(TextColour(link), kBlue);
+            const QPoint at = PointsOf(link).onText;
+            QCoreApplication::postEvent(link,
+                new QMouseEvent(QEvent::MouseMove, at, link->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier));
+            if (!QTest::qWaitFor([&] { return TextColour(link) == kRed; }, kBoundMs))
+                ADD_FAILURE() << "the link did not follow the pointer";
+            hoverColour = TextColour(link);
+            runningWhileHovered = opener.Running();
+            visitedWhileRunning = about.GetLink().IsVisited();
+        });
+        opener.Release();
+        late = WithMessageBoxes([&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Reaped(); }, kBoundMs));
+            ProcessEvents();
+        });
+        visitedAfter = about.GetLink().IsVisited();
+    });
+    EXPECT_TRUE(early.empty()) << "a report came before the opener ended";
+    EXPECT_EQ(hoverColour, kRed);
+    EXPECT_TRUE(runningWhileHovered);
+    EXPECT_FALSE(visitedWhileRunning);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(late[0].text.contains(QStringLiteral("浏览器"))) << late[0].text.toStdString();
+    EXPECT_FALSE(visitedAfter);
+}
+
+TEST_F(DesktopOpenerTest, AnOpenerStillRunningAfterAFewSecondsCountsAsStartedAndIsNeverKilled)
+{
+    const StandInOpener opener("exec sleep 60");
+    std::vector<ShownMessageBox> boxes;
+    bool visited = false;
+    OpenAbout([&](CAboutDlg& about) {
+        boxes = WithMessageBoxes([&] {
+            ClickLink(about);
+            visited = QTest::qWaitFor([&] { return about.GetLink().IsVisited(); }, kBoundMs);
+        });
+    });
+    EXPECT_TRUE(visited);
+    EXPECT_TRUE(boxes.empty());
+    ProcessEvents();
+    EXPECT_TRUE(opener.Running()) << "the opener ended with the about box";
+    // The program still waits for it, so that it does not stay behind as a zombie.
+    kill(opener.Pid(), SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Reaped(); }, kBoundMs));
+}
+
+TEST_F(DesktopOpenerTest, AFailureAfterTheBoxClosedShowsNothing)
+{
+    const auto releaseAndExpectSilence = [](const StandInOpener& opener) {
+        EXPECT_TRUE(opener.Running()) << "closing the box ended the opener";
+        const auto boxes = WithMessageBoxes([&] {
+            opener.Release();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Reaped(); }, kBoundMs));
+            ProcessEvents();
+        });
+        EXPECT_TRUE(boxes.empty()) << "a warning for a box that is gone";
+    };
+    {
+        SCOPED_TRACE("the modal box ended and destroyed");
+        const StandInOpener opener(AfterRelease(4));
+        OpenAbout([&](CAboutDlg& about) {
+            ClickLink(about);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Started(); }, kBoundMs));
+        });
+        releaseAndExpectSilence(opener);
+    }
+    {
+        SCOPED_TRACE("the box's window closed, the box still there");
+        const StandInOpener opener(AfterRelease(4));
+        CAboutDlg about;
+        ASSERT_TRUE(about.Create());
+        ClickLink(about);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Started(); }, kBoundMs));
+        about.EndDialog(IDCANCEL);
+        ASSERT_FALSE(about.Window()->isVisible());
+        releaseAndExpectSilence(opener);
+        EXPECT_FALSE(about.GetLink().IsVisited());
+    }
     EXPECT_TRUE(main.Window()->isVisible());
 }
 

@@ -38,6 +38,7 @@ std::vector<ShownMessageBox> WithMessageBoxes(
         record.parent = box->parentWidget();
         record.modality = box->windowModality();
         record.focusWhenShown = QApplication::focusWidget();
+        record.size = box->size();
         shown.push_back(record);
         QAbstractButton* press = answer != QMessageBox::NoButton ? box->button(answer) : nullptr;
         if (press == nullptr)

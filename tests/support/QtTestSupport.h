@@ -23,6 +23,7 @@ struct ShownMessageBox {
     QWidget* parent = nullptr; // the owner window
     Qt::WindowModality modality = Qt::NonModal;
     QWidget* focusWhenShown = nullptr;
+    QSize size; // the box's own, without the window manager's frame
 };
 
 // Runs `action`; every message box it opens is recorded and answered with `answer` (the default:
