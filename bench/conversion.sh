@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The conversion benchmarks in three zones (the zone loads once per process), the first conversion
-# in a year in a zone file and a rule string, then whether any
-# conversion touches the file system after the first: strace -c counts the file system calls of a
-# run of 1 conversion and of 100000; equal counts mean no call per conversion.
+# in a year in two zone files and a rule string, then whether any conversion touches the file
+# system after the first: strace -c counts the file system calls of a run of 1 conversion and of
+# 100000; equal counts mean no call per conversion.
 # Usage: bench/conversion.sh [build-dir]   (a build with ZOV_BENCH=ON, the default; not a sanitizer build)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -155,8 +155,8 @@ public:
         ConsoleReporter::Finalize();
         const char* zone = std::getenv("TZ");
         std::printf("\nFirst conversion in a year, medians of CPU time, TZ=%s\n", zone ? zone : "(unset)");
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_FirstConversionNear", "BM_LocaltimeNear"}, {"BM_FirstConversionFar", "BM_LocaltimeFar"}};
+        const std::pair<const char*, const char*> pairs[]
+            = {{"BM_FirstConversionNear", "BM_LocaltimeNear"}, {"BM_FirstConversionFar", "BM_LocaltimeFar"}};
         for (const auto& [subject, baseline] : pairs) {
             const double conversion = Median(subject) / 1000.0; // µs
             const double call = Median(baseline); // ns
@@ -165,10 +165,11 @@ public:
                 continue;
             const double calls_cost = calls * call / 1000.0;
             const double slowest = g_maxMicroseconds[subject];
-            std::printf("  %-22s %8.1f µs (slowest %8.1f µs; goal < 2000 µs: %s) = %5.2fx %6.0f calls x %6.1f ns "
-                        "(%8.1f µs)\n",
-                subject, conversion, slowest, slowest < 2000 ? "met" : "MISSED", conversion / calls_cost, calls,
-                call, calls_cost);
+            std::printf(
+                "  %-22s %8.1f µs (slowest %8.1f µs; goal < 2000 µs: %s) = %5.2fx %6.0f calls x %6.1f ns "
+                "(%8.1f µs)\n",
+                subject, conversion, slowest, slowest < 2000 ? "met" : "MISSED", conversion / calls_cost,
+                calls, call, calls_cost);
         }
         std::fflush(stdout);
     }

@@ -204,8 +204,8 @@ public:
 
     [[nodiscard]] std::string Figures() const
     {
-        return std::to_string(m_changes) + " " + std::to_string(m_localTimes) + " " + std::to_string(m_instants)
-            + " " + std::to_string(m_failures) + "\n";
+        return std::to_string(m_changes) + " " + std::to_string(m_localTimes) + " "
+            + std::to_string(m_instants) + " " + std::to_string(m_failures) + "\n";
     }
 
 private:
@@ -277,7 +277,8 @@ private:
                 if (c->at + c->before.gmtoff <= wall && wall < c->at + c->after.gmtoff)
                     skip = c;
             if (skip == nullptr) {
-                Fail("local time " + std::to_string(wall) + " is shown by no instant and skipped by no change");
+                Fail("local time " + std::to_string(wall)
+                    + " is shown by no instant and skipped by no change");
                 return;
             }
             expected = wall - skip->after.gmtoff;
@@ -306,8 +307,9 @@ private:
         }
         ++m_localTimes;
         if (code != S_OK || got != expected) {
-            Fail(std::string(local) + " (" + kind + ") gives " + (code == S_OK ? std::to_string(got) : "a failure")
-                + ", expected " + std::to_string(expected) + " (" + HostText(expected) + ")");
+            Fail(std::string(local) + " (" + kind + ") gives "
+                + (code == S_OK ? std::to_string(got) : "a failure") + ", expected "
+                + std::to_string(expected) + " (" + HostText(expected) + ")");
             return;
         }
         const std::string text = Narrow(CTimeValue(got).FormatTime(TIME_TEXT_FORMAT));
@@ -359,7 +361,8 @@ bool Start(const std::string& zone, Child& child)
         ZoneSweep sweep(zone);
         sweep.Run();
         const std::string figures = sweep.Figures();
-        const bool written = write(fds[1], figures.data(), figures.size()) == static_cast<ssize_t>(figures.size());
+        const bool written
+            = write(fds[1], figures.data(), figures.size()) == static_cast<ssize_t>(figures.size());
         std::fflush(stderr);
         _exit(written ? 0 : 1);
     }
@@ -377,7 +380,8 @@ void Collect(Child& child, Totals& totals)
     waitpid(child.pid, &status, 0);
     long long changes = 0, localTimes = 0, instants = 0, failures = 0;
     if (!WIFEXITED(status)
-        || std::sscanf(child.output.c_str(), "%lld %lld %lld %lld", &changes, &localTimes, &instants, &failures)
+        || std::sscanf(
+               child.output.c_str(), "%lld %lld %lld %lld", &changes, &localTimes, &instants, &failures)
             != 4) {
         std::fprintf(stderr, "%s: the zone's process ended without its figures\n", child.zone.c_str());
         failures = std::max(failures, 1LL);

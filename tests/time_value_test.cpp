@@ -691,20 +691,20 @@ INSTANTIATE_TEST_SUITE_P(Shanghai, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kShanghai, kShanghaiFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(Shanghai, Formats,
     testing::ValuesIn(InZone<FormatCase>(kShanghai, kShanghaiFormats)), RowName<FormatCase>);
-INSTANTIATE_TEST_SUITE_P(Cancun, FromFields,
-    testing::ValuesIn(InZone<FieldsCase>(kCancun, kCancunFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cancun, FromFields, testing::ValuesIn(InZone<FieldsCase>(kCancun, kCancunFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(Simferopol, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kSimferopol, kSimferopolFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(Montevideo, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kMontevideo, kMontevideoFields)), RowName<FieldsCase>);
-INSTANTIATE_TEST_SUITE_P(Dublin, FromFields,
-    testing::ValuesIn(InZone<FieldsCase>(kDublin, kDublinFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Dublin, FromFields, testing::ValuesIn(InZone<FieldsCase>(kDublin, kDublinFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(Casablanca, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kCasablanca, kCasablancaFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(Windhoek, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kWindhoek, kWindhoekFields)), RowName<FieldsCase>);
-INSTANTIATE_TEST_SUITE_P(Apia, FromFields,
-    testing::ValuesIn(InZone<FieldsCase>(kApia, kApiaFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Apia, FromFields, testing::ValuesIn(InZone<FieldsCase>(kApia, kApiaFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kTwoDayDst, kTwoDayDstFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, Formats,

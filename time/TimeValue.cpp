@@ -7,37 +7,39 @@
 // daylight-saving indicator tm_isdst of an instant), and only while a cache is being filled. The
 // conversions themselves (calendar fields to an instant; instant to local text) are computed here
 // from that cache: never through mktime, whose choice for skipped and repeated local times differs
-// from ours (see the daylight-saving decision below), and never through localtime_r on the hot
-// path, which would cost a lock and a table search per call.
+// from ours, and never through localtime_r on the hot path, which would cost a lock and a table
+// search per call.
 //
-// The cache is a table per UTC year (1969 .. 3002, the years that the span and its margins
-// touch), filled lazily, each year at most once, under one mutex, published through an atomic
-// ready flag. A year's table is a short list of segments: the instant a segment starts, its UTC
-// offset, its daylight-saving indicator, the standard offset in force during it and the
-// daylight-saving shift that applies during it. The segments come from probing localtime_r every
-// six days (less than the shortest daylight-saving or standard period in the tz database, 601200 s)
-// and bisecting each change to the second; a change of offset, of the indicator or of either
-// derived value starts a new segment.
+// The cache is made of chunks of 2^21 s (about 24 days) covering UTC years 1962 .. 3009, filled
+// lazily, each at most once, under one mutex, and published through an atomic pointer. A chunk is
+// a short list of segments over its own instants and two days on either side: the instant a
+// segment starts, its UTC offset and its daylight-saving indicator. The segments come from probing
+// localtime_r every hour and bisecting each change to the second, so every change that bounds a
+// period of an hour or more is seen, however short the period (a TZ rule string may give
+// daylight-saving time for a few days or hours: "AAA5BBB,J100/2,J102/2"). Filling a chunk takes
+// about 680 calls: 30 to 60 microseconds where a call costs 40 ns, 0.2 to 0.3 ms in a zone file's years past
+// its table, where each call parses the zone's rule string.
 //
-// Standard offset at an instant: its UTC offset when it is not daylight-saving time, otherwise
-// the UTC offset of the nearest instant that is not, searched both ways up to kNeighbourWindow
-// (three years); with none there the instant's own offset (shift zero). The daylight-saving shift
-// at a daylight-saving instant is its offset less that standard offset. At a standard instant the
-// shift (used only for a positive flag) is the shift of the nearest daylight-saving instant within
-// kNeighbourWindow, and ZERO when the zone has no daylight-saving time that near: a positive flag
-// then means nothing, as with glibc's mktime and the Windows C runtime for zones without
-// daylight-saving time. "Nearest" is by distance in seconds, ties going to the earlier side.
+// A negative flag (the dialog's) lets the offsets decide alone, as the host's localtime_r shows
+// them: a local time shown by one instant gives that instant, one shown by two gives the later,
+// one the clock skips gives the instant one change earlier (ReadWall). The indicator plays no part,
+// so winter time that tz data marks as daylight-saving time with a negative shift (Europe/Dublin,
+// Africa/Windhoek, Africa/Casablanca in Debian's tzdata), a change of the standard offset within
+// hours of a daylight-saving change (America/Cancun 1998, Europe/Simferopol 1994,
+// America/Montevideo 1974) and a skipped day (Pacific/Apia 2011-12-30) follow the same three rules.
+// tests/time_value_sweep.cpp checks them, and the text of every instant, around every change of
+// every zone of the installed tz database against localtime_r.
 //
-// Consequences worth knowing (checked against localtime_r for every zone of the tz database):
-// the text of every instant equals the C library's, and text -> fields -> instant gives the same
-// instant back except where a local time occurs twice. There the later instant comes back, but in
-// zones whose tz data marks WINTER time as daylight-saving time (negative shift: Europe/Dublin,
-// Africa/Windhoek, Africa/Casablanca in Debian's tzdata) the earlier one does: the
-// daylight-saving decision taken literally on the host's indicator. A few historical changes
-// between two daylight-saving offsets, or of the standard offset in the middle of a
-// daylight-saving period (America/Cancun 1998, America/Montevideo 1974, Europe/Lisbon 1992,
-// Europe/Simferopol 1994, Pacific/Apia 2011), give wrong instants for local times within a few
-// hours of the change: the one decision on s cannot see both changes.
+// A flag of 0 or more says which time the fields are: the standard reading s (the wall-clock count
+// less the standard offset in force), less the daylight-saving shift at s for a positive flag.
+// Standard offset at an instant: its UTC offset when it is not daylight-saving time, otherwise the
+// UTC offset of the nearest instant that is not, searched both ways up to kNeighbourWindow (three
+// years); with none there the instant's own offset (shift zero). The daylight-saving shift at a
+// daylight-saving instant is its offset less that standard offset; at a standard instant the shift
+// of the nearest daylight-saving instant within kNeighbourWindow, and ZERO when the zone has no
+// daylight-saving time that near: a positive flag then means nothing, as with glibc's mktime and
+// the Windows C runtime for zones without daylight-saving time. "Nearest" is by distance in
+// seconds, ties going to the earlier side.
 
 #include "time/TimeValue.h"
 
@@ -49,8 +51,8 @@
 #include <ctime>
 #include <cwchar>
 #include <iterator>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
