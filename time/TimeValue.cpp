@@ -17,8 +17,8 @@
 // localtime_r every hour and bisecting each change to the second, so every change that bounds a
 // period of an hour or more is seen, however short the period (a TZ rule string may give
 // daylight-saving time for a few days or hours: "AAA5BBB,J100/2,J102/2"). Filling a chunk takes
-// about 680 calls: 30 to 60 microseconds where a call costs 40 ns, 0.2 to 0.3 ms in a zone file's years past
-// its table, where each call parses the zone's rule string.
+// about 680 calls: 30 to 60 microseconds where a call costs 40 ns, 0.2 to 0.3 ms in a zone file's
+// years past its table, where each call parses the zone's rule string.
 //
 // A negative flag (the dialog's) lets the offsets decide alone, as the host's localtime_r shows
 // them: a local time shown by one instant gives that instant, one shown by two gives the later,
