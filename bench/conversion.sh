@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The conversion benchmarks in three zones (the zone loads once per process), then whether any
-# conversion touches the file system after the first: strace -c counts the file system calls of a
-# run of 1 conversion and of 100000; equal counts mean no call per conversion.
+# The conversion benchmarks in three zones (the zone loads once per process), the first conversion
+# in a year in two zone files and a rule string, then whether any conversion touches the file
+# system after the first: strace -c counts the file system calls of a run of 1 conversion and of
+# 100000; equal counts mean no call per conversion.
 # Usage: bench/conversion.sh [build-dir]   (a build with ZOV_BENCH=ON, the default; not a sanitizer build)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +18,17 @@ for zone in CST-8 Asia/Shanghai America/New_York; do
   TZ=$zone run "$bench"
   echo
 done
+first=$build/bench/first_conversion_bench
+if [[ -x $first ]]; then
+  for zone in America/New_York Europe/Berlin EST5EDT,M3.2.0,M11.1.0; do
+    echo "== First conversion in a year, TZ=$zone"
+    TZ=$zone "$first" | sed -n '/^First conversion/,$p'
+    echo
+  done
+else
+  echo "no $first: the first conversion in a year is not measured"
+fi
+
 echo "== TZ unset (the host's zone; the C library re-checks it on every mktime; for comparison only)"
 env -u TZ "$bench" --benchmark_filter='Mktime|FromFields' | grep -E '_median'
 echo

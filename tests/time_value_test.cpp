@@ -62,6 +62,14 @@ constexpr const char* kHst10 = "HST10";
 constexpr const char* kUsEastern = "EST5EDT,M3.2.0,M11.1.0";
 constexpr const char* kMoscow = "Europe/Moscow";
 constexpr const char* kShanghai = "Asia/Shanghai";
+constexpr const char* kCancun = "America/Cancun";
+constexpr const char* kSimferopol = "Europe/Simferopol";
+constexpr const char* kMontevideo = "America/Montevideo";
+constexpr const char* kDublin = "Europe/Dublin";
+constexpr const char* kCasablanca = "Africa/Casablanca";
+constexpr const char* kWindhoek = "Africa/Windhoek";
+constexpr const char* kApia = "Pacific/Apia";
+constexpr const char* kTwoDayDst = "AAA5BBB,J100/2,J102/2";
 
 bool StartedIn(const char* zone)
 {
@@ -448,6 +456,79 @@ const std::vector<FieldsRow> kShanghaiFields = {
     {"date_2011_01_01", 2011, 1, 1, 0, 0, 0, -1, S_OK, 1293811200, u"2011-01-01 00:00:00"},
 };
 
+// Zones where a change of the standard offset meets a daylight-saving change within hours: a local
+// time that occurs once gives the instant that shows it, whatever the indicator says around it.
+// America/Cancun 1998-08-02: EDT (-4) becomes CDT (-5) at 06:00 UTC, 02:00 -> 01:00.
+const std::vector<FieldsRow> kCancunFields = {
+    {"once_0030_before_change", 1998, 8, 2, 0, 30, 0, -1, S_OK, 902032200, u"1998-08-02 00:30:00"},
+    {"once_0000_before_change", 1998, 8, 2, 0, 0, 0, -1, S_OK, 902030400, u"1998-08-02 00:00:00"},
+    {"repeated_0130_gives_later", 1998, 8, 2, 1, 30, 0, -1, S_OK, 902039400, u"1998-08-02 01:30:00"},
+    {"skipped_0230_gives_0130", 1998, 4, 5, 2, 30, 0, -1, S_OK, 891757800, u"1998-04-05 01:30:00"},
+};
+
+// Europe/Simferopol 1994-04-30: EEST (+3) becomes MSD (+4) at 21:00 UTC, 00:00 -> 01:00.
+const std::vector<FieldsRow> kSimferopolFields = {
+    {"once_2330_before_change", 1994, 4, 30, 23, 30, 0, -1, S_OK, 767737800, u"1994-04-30 23:30:00"},
+    {"once_2300_before_change", 1994, 4, 30, 23, 0, 0, -1, S_OK, 767736000, u"1994-04-30 23:00:00"},
+    {"skipped_0030_gives_2330", 1994, 5, 1, 0, 30, 0, -1, S_OK, 767737800, u"1994-04-30 23:30:00"},
+};
+
+// America/Montevideo 1974-03-10: -01:30 becomes -02:30 at 01:30 UTC, both daylight-saving time.
+const std::vector<FieldsRow> kMontevideoFields = {
+    {"once_2230_before_change", 1974, 3, 9, 22, 30, 0, -1, S_OK, 132105600, u"1974-03-09 22:30:00"},
+    {"once_2259_before_change", 1974, 3, 9, 22, 59, 59, -1, S_OK, 132107399, u"1974-03-09 22:59:59"},
+    {"repeated_2330_gives_later", 1974, 3, 9, 23, 30, 0, -1, S_OK, 132112800, u"1974-03-09 23:30:00"},
+};
+
+// Winter time marked as daylight-saving time with a negative shift: the repeated hour still gives
+// its later instant, the skipped one the instant an hour earlier.
+const std::vector<FieldsRow> kDublinFields = {
+    {"repeated_0130_gives_later", 2021, 10, 31, 1, 30, 0, -1, S_OK, 1635643800, u"2021-10-31 01:30:00"},
+    {"skipped_0130_gives_0030", 2021, 3, 28, 1, 30, 0, -1, S_OK, 1616891400, u"2021-03-28 00:30:00"},
+    {"winter_noon", 2021, 1, 15, 12, 0, 0, -1, S_OK, 1610712000, u"2021-01-15 12:00:00"},
+};
+
+// Africa/Casablanca 2021: +00 (flagged daylight-saving) during Ramadan, +01 around it.
+const std::vector<FieldsRow> kCasablancaFields = {
+    {"repeated_0230_gives_later", 2021, 4, 11, 2, 30, 0, -1, S_OK, 1618108200, u"2021-04-11 02:30:00"},
+    {"skipped_0230_gives_0130", 2021, 5, 16, 2, 30, 0, -1, S_OK, 1621128600, u"2021-05-16 01:30:00"},
+};
+
+// Africa/Windhoek 1994: WAT (+1, flagged daylight-saving) in winter, CAT (+2) in summer.
+const std::vector<FieldsRow> kWindhoekFields = {
+    {"repeated_2330_gives_later", 1994, 3, 20, 23, 30, 0, -1, S_OK, 764202600, u"1994-03-20 23:30:00"},
+    {"skipped_0230_gives_0130", 1994, 9, 4, 2, 30, 0, -1, S_OK, 778638600, u"1994-09-04 01:30:00"},
+};
+
+// Pacific/Apia skipped 2011-12-30 whole (-10 to +14): each of its times gives the same time of
+// the day before.
+const std::vector<FieldsRow> kApiaFields = {
+    {"skipped_day_0000", 2011, 12, 30, 0, 0, 0, -1, S_OK, 1325152800, u"2011-12-29 00:00:00"},
+    {"skipped_day_1200", 2011, 12, 30, 12, 0, 0, -1, S_OK, 1325196000, u"2011-12-29 12:00:00"},
+    {"skipped_day_235959", 2011, 12, 30, 23, 59, 59, -1, S_OK, 1325239199, u"2011-12-29 23:59:59"},
+    {"day_after_0000", 2011, 12, 31, 0, 0, 0, -1, S_OK, 1325239200, u"2011-12-31 00:00:00"},
+};
+
+// A rule string whose daylight-saving period lasts two days: from day 100 at 02:00 (April 10 in
+// a common year) to day 102 at 02:00 daylight-saving time, so shorter than any probe of six days.
+const std::vector<FieldsRow> kTwoDayDstFields = {
+    {"inside_period_noon", 2021, 4, 11, 12, 0, 0, -1, S_OK, 1618156800, u"2021-04-11 12:00:00"},
+    {"before_period_noon", 2021, 4, 9, 12, 0, 0, -1, S_OK, 1617987600, u"2021-04-09 12:00:00"},
+    {"skipped_0230_gives_0130", 2021, 4, 10, 2, 30, 0, -1, S_OK, 1618036200, u"2021-04-10 01:30:00"},
+    {"repeated_0130_gives_later", 2021, 4, 12, 1, 30, 0, -1, S_OK, 1618209000, u"2021-04-12 01:30:00"},
+    {"repeated_0130_flag_positive_earlier", 2021, 4, 12, 1, 30, 0, 1, S_OK, 1618205400,
+        u"2021-04-12 01:30:00"},
+    {"inside_period_flag_zero", 2021, 4, 11, 12, 0, 0, 0, S_OK, 1618160400, u"2021-04-11 13:00:00"},
+    {"inside_period_year_2999", 2999, 4, 11, 12, 0, 0, -1, S_OK, 32480841600, u"2999-04-11 12:00:00"},
+};
+
+const std::vector<FormatRow> kTwoDayDstFormats = {
+    {"inside_period", 1618156800, u"%Y-%m-%d %H:%M:%S %Z", u"2021-04-11 12:00:00 BBB"},
+    {"last_daylight_second", 1618207199, u"%Y-%m-%d %H:%M:%S %Z", u"2021-04-12 01:59:59 BBB"},
+    {"after_period", 1618207200, u"%Y-%m-%d %H:%M:%S %Z", u"2021-04-12 01:00:00 AAA"},
+    {"inside_period_year_2999", 32480841600, TIME_TEXT_FORMAT, u"2999-04-11 12:00:00"},
+};
+
 std::u16string Repeat(const std::u16string& piece, int times)
 {
     std::u16string out;
@@ -610,6 +691,24 @@ INSTANTIATE_TEST_SUITE_P(Shanghai, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kShanghai, kShanghaiFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(Shanghai, Formats,
     testing::ValuesIn(InZone<FormatCase>(kShanghai, kShanghaiFormats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cancun, FromFields, testing::ValuesIn(InZone<FieldsCase>(kCancun, kCancunFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Simferopol, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kSimferopol, kSimferopolFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Montevideo, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kMontevideo, kMontevideoFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Dublin, FromFields, testing::ValuesIn(InZone<FieldsCase>(kDublin, kDublinFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Casablanca, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kCasablanca, kCasablancaFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Windhoek, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kWindhoek, kWindhoekFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Apia, FromFields, testing::ValuesIn(InZone<FieldsCase>(kApia, kApiaFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(TwoDayDst, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kTwoDayDst, kTwoDayDstFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(TwoDayDst, Formats,
+    testing::ValuesIn(InZone<FormatCase>(kTwoDayDst, kTwoDayDstFormats)), RowName<FormatCase>);
 
 // ------------------------------------------------------------------------------------------------
 // Zone-independent tests (run in any zone)

@@ -7,37 +7,39 @@
 // daylight-saving indicator tm_isdst of an instant), and only while a cache is being filled. The
 // conversions themselves (calendar fields to an instant; instant to local text) are computed here
 // from that cache: never through mktime, whose choice for skipped and repeated local times differs
-// from ours (see the daylight-saving decision below), and never through localtime_r on the hot
-// path, which would cost a lock and a table search per call.
+// from ours, and never through localtime_r on the hot path, which would cost a lock and a table
+// search per call.
 //
-// The cache is a table per UTC year (1969 .. 3002, the years that the span and its margins
-// touch), filled lazily, each year at most once, under one mutex, published through an atomic
-// ready flag. A year's table is a short list of segments: the instant a segment starts, its UTC
-// offset, its daylight-saving indicator, the standard offset in force during it and the
-// daylight-saving shift that applies during it. The segments come from probing localtime_r every
-// six days (less than the shortest daylight-saving or standard period in the tz database, 601200 s)
-// and bisecting each change to the second; a change of offset, of the indicator or of either
-// derived value starts a new segment.
+// The cache is made of chunks of 2^21 s (about 24 days) covering UTC years 1962 .. 3009, filled
+// lazily, each at most once, under one mutex, and published through an atomic pointer. A chunk is
+// a short list of segments over its own instants and two days on either side: the instant a
+// segment starts, its UTC offset and its daylight-saving indicator. The segments come from probing
+// localtime_r every hour and bisecting each change to the second, so every change that bounds a
+// period of an hour or more is seen, however short the period (a TZ rule string may give
+// daylight-saving time for a few days or hours: "AAA5BBB,J100/2,J102/2"). Filling a chunk takes
+// about 680 calls: 30 to 60 microseconds where a call costs 40 ns, 0.2 to 0.3 ms in a zone file's
+// years past its table, where each call parses the zone's rule string.
 //
-// Standard offset at an instant: its UTC offset when it is not daylight-saving time, otherwise
-// the UTC offset of the nearest instant that is not, searched both ways up to kNeighbourWindow
-// (three years); with none there the instant's own offset (shift zero). The daylight-saving shift
-// at a daylight-saving instant is its offset less that standard offset. At a standard instant the
-// shift (used only for a positive flag) is the shift of the nearest daylight-saving instant within
-// kNeighbourWindow, and ZERO when the zone has no daylight-saving time that near: a positive flag
-// then means nothing, as with glibc's mktime and the Windows C runtime for zones without
-// daylight-saving time. "Nearest" is by distance in seconds, ties going to the earlier side.
+// A negative flag (the dialog's) lets the offsets decide alone, as the host's localtime_r shows
+// them: a local time shown by one instant gives that instant, one shown by two gives the later,
+// one the clock skips gives the instant one change earlier (ReadWall). The indicator plays no part,
+// so winter time that tz data marks as daylight-saving time with a negative shift (Europe/Dublin,
+// Africa/Windhoek, Africa/Casablanca in Debian's tzdata), a change of the standard offset within
+// hours of a daylight-saving change (America/Cancun 1998, Europe/Simferopol 1994,
+// America/Montevideo 1974) and a skipped day (Pacific/Apia 2011-12-30) follow the same three rules.
+// tests/time_value_sweep.cpp checks them, and the text of every instant, around every change of
+// every zone of the installed tz database against localtime_r.
 //
-// Consequences worth knowing (checked against localtime_r for every zone of the tz database):
-// the text of every instant equals the C library's, and text -> fields -> instant gives the same
-// instant back except where a local time occurs twice. There the later instant comes back, but in
-// zones whose tz data marks WINTER time as daylight-saving time (negative shift: Europe/Dublin,
-// Africa/Windhoek, Africa/Casablanca in Debian's tzdata) the earlier one does: the
-// daylight-saving decision taken literally on the host's indicator. A few historical changes
-// between two daylight-saving offsets, or of the standard offset in the middle of a
-// daylight-saving period (America/Cancun 1998, America/Montevideo 1974, Europe/Lisbon 1992,
-// Europe/Simferopol 1994, Pacific/Apia 2011), give wrong instants for local times within a few
-// hours of the change: the one decision on s cannot see both changes.
+// A flag of 0 or more says which time the fields are: the standard reading s (the wall-clock count
+// less the standard offset in force), less the daylight-saving shift at s for a positive flag.
+// Standard offset at an instant: its UTC offset when it is not daylight-saving time, otherwise the
+// UTC offset of the nearest instant that is not, searched both ways up to kNeighbourWindow (three
+// years); with none there the instant's own offset (shift zero). The daylight-saving shift at a
+// daylight-saving instant is its offset less that standard offset; at a standard instant the shift
+// of the nearest daylight-saving instant within kNeighbourWindow, and ZERO when the zone has no
+// daylight-saving time that near: a positive flag then means nothing, as with glibc's mktime and
+// the Windows C runtime for zones without daylight-saving time. "Nearest" is by distance in
+// seconds, ties going to the earlier side.
 
 #include "time/TimeValue.h"
 
@@ -49,8 +51,10 @@
 #include <ctime>
 #include <cwchar>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,36 +117,39 @@ static_assert(CivilFromDays(DaysFromCivil(2000, 2, 29)).day == 29);
 static_assert(
     CTimeValue::kMaxSeconds == DaysFromCivil(3001, 1, 1) * kSecondsPerDay + 7 * 3600 + 59 * 60 + 59);
 
-// Years whose tables the conversions may consult. Construction rejects wall-clock counts more
-// than kWallMargin outside the span before looking anything up, and looks up at most
-// kStandardProbe (plus the offsets) away from the wall-clock count, so every instant looked up
-// lies within [-6 days, kMaxSeconds + 6 days]: UTC years 1969 .. 3001. 3002 is kept as a margin.
+// The instants the conversions look at. Construction rejects wall-clock counts more than
+// kWallMargin outside the span before looking anything up, and an instant that shows a wall-clock
+// count lies less than kMaxOffset from it, so every instant looked up for a negative flag or for
+// formatting lies within UTC years 1969 .. 3001 (3002 is kept as a margin).
 constexpr int kFirstYear = 1969;
 constexpr int kLastYear = 3002;
-constexpr int kYearCount = kLastYear - kFirstYear + 1;
 constexpr int64_t kFirstInstant = YearStart(kFirstYear);
 constexpr int64_t kLastInstant = YearStart(kLastYear + 1) - 1;
 
 // Offsets are assumed to be below two days in size (POSIX allows at most 24:59:59, the tz
-// database has nothing near that) and changes of the standard offset to be more than four days
-// apart (they are years apart).
-constexpr int64_t kStandardProbe = 2 * kSecondsPerDay;
+// database has nothing near that).
+constexpr int64_t kMaxOffset = 2 * kSecondsPerDay;
 constexpr int64_t kWallMargin = 4 * kSecondsPerDay;
 
-// How far the nearest standard (or daylight-saving) instant is searched.
+// How far the nearest standard (or daylight-saving) instant is searched for a flag of 0 or more.
 constexpr int64_t kNeighbourWindow = 3 * 31556952; // three Gregorian years of 365.2425 days
 
-// Probing step: below the shortest daylight-saving period (601200 s, America/Recife 2000) and the
-// shortest standard period between two daylight-saving ones (694800 s) that the tz database knows.
-constexpr int64_t kProbeStep = 6 * kSecondsPerDay;
+// Probing step: a state (offset and indicator) that lasts an hour or more always holds a probe, so
+// no change that bounds such a period is missed, whatever the zone or TZ rule string.
+constexpr int64_t kProbeStep = 3600;
 
-// Raw years probed: a year's derived values need neighbours up to two windows away.
-constexpr int kRawMargin = 7;
-constexpr int kRawFirstYear = kFirstYear - kRawMargin;
-constexpr int kRawLastYear = kLastYear + kRawMargin;
-constexpr int kRawCount = kRawLastYear - kRawFirstYear + 1;
-static_assert(
-    YearStart(kFirstYear) - YearStart(kFirstYear - kRawMargin) > 2 * kNeighbourWindow + kSecondsPerDay);
+// The cache is made of chunks of 2^21 s (about 24 days): small enough that filling one stays far
+// below 2 ms even where each localtime_r call costs a microsecond (a zone file's years beyond its
+// table, whose rule string the C library parses on every call). The chunks reach seven years past
+// both ends, as the neighbour search of a flag of 0 or more may go two windows away.
+constexpr int kChunkBits = 21;
+constexpr int64_t kChunkLength = int64_t {1} << kChunkBits;
+constexpr int64_t kChunkBase = YearStart(kFirstYear - 7);
+constexpr int64_t kChunkLimit = YearStart(kLastYear + 8); // first instant past the chunks
+constexpr std::size_t kChunkCount
+    = static_cast<std::size_t>((kChunkLimit - kChunkBase + kChunkLength - 1) >> kChunkBits);
+static_assert(kFirstInstant - kChunkBase > 2 * kNeighbourWindow + kWallMargin + kMaxOffset);
+static_assert(kChunkLimit - kLastInstant > 2 * kNeighbourWindow + kWallMargin + kMaxOffset);
 
 // ---------------------------------------------------------------------------------------------
 // Zone settings
@@ -171,7 +178,7 @@ inline void EnsureZoneSettings()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The raw behaviour of the zone, as localtime_r reports it
+// The behaviour of the zone, as localtime_r reports it
 
 struct ZoneState {
     int32_t gmtoff = 0;
@@ -188,41 +195,38 @@ ZoneState Probe(int64_t t)
     return {static_cast<int32_t>(tm.tm_gmtoff), tm.tm_isdst > 0};
 }
 
-struct RawSegment {
-    int64_t start;
-    int32_t gmtoff;
+struct Segment {
+    int64_t start; // first instant, or the first one its chunk covers
+    int32_t gmtoff; // UTC offset, seconds east
     bool isdst;
 };
 
-struct RawYear {
-    bool filled = false;
-    std::vector<RawSegment> segments; // the first starts at the year's first second
-};
-
-// One year of raw segments: probes every kProbeStep and at the year's last second, and bisects
-// every change to the second.
-std::vector<RawSegment> ProbeYear(int year)
+// Instants [first, last] as segments of one state: probes every kProbeStep and at `last`, and
+// bisects every change to the second.
+std::vector<Segment> ProbeRange(int64_t first, int64_t last)
 {
-    const int64_t begin = YearStart(year);
-    const int64_t end = YearStart(year + 1) - 1;
-    std::vector<RawSegment> segments;
-    ZoneState current = Probe(begin);
-    segments.push_back({begin, current.gmtoff, current.isdst});
-    int64_t known = begin; // last instant known to be in state `current`
-    for (int64_t t = begin; t < end;) {
-        t = std::min(t + kProbeStep, end);
+    std::vector<Segment> segments;
+    ZoneState current = Probe(first);
+    segments.push_back({first, current.gmtoff, current.isdst});
+    int64_t known = first; // last instant known to be in state `current`
+    for (int64_t t = first; t < last;) {
+        t = std::min(t + kProbeStep, last);
         const ZoneState probed = Probe(t);
         while (!(probed == current)) {
             int64_t lo = known; // state `current`
-            int64_t hi = t; // another state
+            int64_t hi = t; // another state, `atHi`
+            ZoneState atHi = probed;
             while (hi - lo > 1) {
                 const int64_t mid = lo + (hi - lo) / 2;
-                if (Probe(mid) == current)
+                const ZoneState state = Probe(mid);
+                if (state == current) {
                     lo = mid;
-                else
+                } else {
                     hi = mid;
+                    atHi = state;
+                }
             }
-            current = Probe(hi);
+            current = atHi;
             segments.push_back({hi, current.gmtoff, current.isdst});
             known = hi;
         }
@@ -232,300 +236,187 @@ std::vector<RawSegment> ProbeYear(int year)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Derived values over a stretch of raw segments
+// The cache
 
-class Neighbourhood {
-public:
-    Neighbourhood(std::vector<RawSegment> raw, int64_t end)
-        : m_raw(std::move(raw))
-        , m_end(end)
-    {
-    }
-
-    [[nodiscard]] std::size_t Size() const { return m_raw.size(); }
-    [[nodiscard]] const RawSegment& operator[](std::size_t i) const { return m_raw[i]; }
-    [[nodiscard]] int64_t Last(std::size_t i) const // last second of segment i
-    {
-        return (i + 1 < m_raw.size() ? m_raw[i + 1].start : m_end) - 1;
-    }
-
-    // Standard offset at instant t of segment i.
-    [[nodiscard]] int32_t StandardAt(std::size_t i, int64_t t) const
-    {
-        return m_raw[i].isdst ? StandardPick(i).Choose(t) : m_raw[i].gmtoff;
-    }
-
-    // Daylight-saving shift that applies at instant t of segment i.
-    [[nodiscard]] int32_t ShiftAt(std::size_t i, int64_t t) const
-    {
-        return m_raw[i].isdst ? m_raw[i].gmtoff - StandardAt(i, t) : ShiftPick(i).Choose(t);
-    }
-
-    // Instants inside segment i where StandardAt or ShiftAt may change.
-    void Breakpoints(std::size_t i, std::vector<int64_t>& out) const
-    {
-        (m_raw[i].isdst ? StandardPick(i) : ShiftPick(i)).Breakpoints(out);
-    }
-
-private:
-    // A value taken from the nearest of two anchors (the last instant of an earlier segment, the
-    // first of a later one), each only within kNeighbourWindow; the fallback when neither is.
-    struct Pick {
-        bool hasPrev = false;
-        int64_t prevAnchor = 0;
-        int32_t prevValue = 0;
-        bool hasNext = false;
-        int64_t nextAnchor = 0;
-        int32_t nextValue = 0;
-        int32_t fallback = 0;
-
-        [[nodiscard]] int32_t Choose(int64_t t) const
-        {
-            const bool prevOk = hasPrev && t - prevAnchor <= kNeighbourWindow;
-            const bool nextOk = hasNext && nextAnchor - t <= kNeighbourWindow;
-            if (prevOk && nextOk)
-                return t - prevAnchor <= nextAnchor - t ? prevValue : nextValue;
-            if (prevOk)
-                return prevValue;
-            if (nextOk)
-                return nextValue;
-            return fallback;
-        }
-
-        void Breakpoints(std::vector<int64_t>& out) const
-        {
-            if (hasPrev)
-                out.push_back(prevAnchor + kNeighbourWindow + 1);
-            if (hasNext)
-                out.push_back(nextAnchor - kNeighbourWindow);
-            if (hasPrev && hasNext) // the earlier anchor wins while 2t <= prev + next
-                out.push_back(FloorDiv(prevAnchor + nextAnchor, 2) + 1);
-        }
-    };
-
-    // For a daylight-saving segment: the offsets of the nearest standard instants.
-    [[nodiscard]] Pick StandardPick(std::size_t i) const
-    {
-        Pick pick;
-        pick.fallback = m_raw[i].gmtoff;
-        for (std::size_t j = i; j-- > 0;) {
-            if (!m_raw[j].isdst) {
-                pick.hasPrev = true;
-                pick.prevAnchor = Last(j);
-                pick.prevValue = m_raw[j].gmtoff;
-                break;
-            }
-        }
-        for (std::size_t k = i + 1; k < m_raw.size(); ++k) {
-            if (!m_raw[k].isdst) {
-                pick.hasNext = true;
-                pick.nextAnchor = m_raw[k].start;
-                pick.nextValue = m_raw[k].gmtoff;
-                break;
-            }
-        }
-        return pick;
-    }
-
-    // For a standard segment: the shifts of the nearest daylight-saving instants.
-    [[nodiscard]] Pick ShiftPick(std::size_t i) const
-    {
-        Pick pick;
-        pick.fallback = 0;
-        for (std::size_t j = i; j-- > 0;) {
-            if (m_raw[j].isdst) {
-                pick.hasPrev = true;
-                pick.prevAnchor = Last(j);
-                pick.prevValue = m_raw[j].gmtoff - StandardAt(j, pick.prevAnchor);
-                break;
-            }
-        }
-        for (std::size_t k = i + 1; k < m_raw.size(); ++k) {
-            if (m_raw[k].isdst) {
-                pick.hasNext = true;
-                pick.nextAnchor = m_raw[k].start;
-                pick.nextValue = m_raw[k].gmtoff - StandardAt(k, pick.nextAnchor);
-                break;
-            }
-        }
-        return pick;
-    }
-
-    std::vector<RawSegment> m_raw;
-    int64_t m_end;
+// A chunk covers its own 2^21 s and kMaxOffset on either side, so that every instant that can show
+// a wall-clock count of the chunk lies inside it.
+struct Chunk {
+    int64_t first; // instants covered: [first, last]
+    int64_t last;
+    std::vector<Segment> segments; // the first starts at `first`
 };
 
-// ---------------------------------------------------------------------------------------------
-// The per-year cache
+std::mutex g_fillMutex;
+std::vector<std::unique_ptr<const Chunk>> g_filledChunks; // guarded by g_fillMutex
+// Published once, with release order, after the chunk is complete; read-only afterwards.
+std::array<std::atomic<const Chunk*>, kChunkCount> g_chunks {};
 
-struct Segment {
-    int64_t start;
-    int32_t gmtoff; // UTC offset, seconds east
-    int32_t stdoff; // standard offset in force, seconds east
-    int32_t shift; // daylight-saving shift that applies (gmtoff - stdoff while isdst)
+const Chunk& FillChunk(std::size_t index)
+{
+    const std::lock_guard<std::mutex> lock(g_fillMutex);
+    if (const Chunk* chunk = g_chunks[index].load(std::memory_order_relaxed))
+        return *chunk;
+    auto chunk = std::make_unique<Chunk>();
+    const int64_t start = kChunkBase + (static_cast<int64_t>(index) << kChunkBits);
+    chunk->first = start - kMaxOffset;
+    chunk->last = start + kChunkLength - 1 + kMaxOffset;
+    chunk->segments = ProbeRange(chunk->first, chunk->last);
+    g_filledChunks.push_back(std::move(chunk));
+    const Chunk* filled = g_filledChunks.back().get();
+    g_chunks[index].store(filled, std::memory_order_release);
+    return *filled;
+}
+
+// The chunk whose own 2^21 s hold t (clamped to the chunks), filled if need be. May throw
+// std::bad_alloc while filling.
+inline const Chunk& ChunkAt(int64_t t)
+{
+    t = std::clamp(t, kChunkBase, kChunkLimit - 1);
+    const auto index = static_cast<std::size_t>((t - kChunkBase) >> kChunkBits);
+    if (const Chunk* chunk = g_chunks[index].load(std::memory_order_acquire)) [[likely]]
+        return *chunk;
+    return FillChunk(index);
+}
+
+// Index of the segment of `chunk` that holds t (t inside the chunk).
+inline std::size_t SegmentIndex(const Chunk& chunk, int64_t t)
+{
+    std::size_t n = chunk.segments.size();
+    while (n > 1 && chunk.segments[n - 1].start > t)
+        --n;
+    return n - 1;
+}
+
+inline int32_t OffsetAt(int64_t t)
+{
+    const Chunk& chunk = ChunkAt(t);
+    return chunk.segments[SegmentIndex(chunk, t)].gmtoff;
+}
+
+// The instant for a wall-clock count (local time read as if it were UTC) with the zone's rules
+// deciding, and its UTC offset. A count that one instant shows gives that instant; one that
+// several show gives the latest; one that the clock skips gives the count read with the offset in
+// force just after the skip, i.e. the instant one change earlier (02:30 gives 01:30 when 02:00
+// becomes 03:00). What the C library calls daylight-saving time plays no part: that way winter
+// time marked as daylight-saving time with a negative shift (Europe/Dublin) and a change of the
+// standard offset near a daylight-saving change (America/Cancun 1998) follow the same rules.
+struct Reading {
+    int64_t instant;
+    int32_t gmtoff;
+};
+
+inline Reading ReadWall(int64_t wall)
+{
+    const Chunk& chunk = ChunkAt(wall);
+    const Segment* segments = chunk.segments.data();
+    const std::size_t n = chunk.segments.size();
+    // A later segment shows a count at a later instant, so the first found from the end is the latest.
+    int64_t end = chunk.last + 1;
+    for (std::size_t i = n; i-- > 0;) {
+        const int64_t t = wall - segments[i].gmtoff;
+        if (t >= segments[i].start && t < end)
+            return {t, segments[i].gmtoff};
+        end = segments[i].start;
+    }
+    // Skipped: the latest change across which the clock jumps over the count.
+    for (std::size_t i = n; i-- > 1;) {
+        const int64_t change = segments[i].start;
+        if (change + segments[i - 1].gmtoff <= wall && wall < change + segments[i].gmtoff) {
+            const int64_t t = wall - segments[i].gmtoff;
+            return {t, segments[SegmentIndex(chunk, t)].gmtoff};
+        }
+    }
+    // Not reached while offsets stay below kMaxOffset.
+    const int64_t t = wall - segments[SegmentIndex(chunk, wall)].gmtoff;
+    return {t, OffsetAt(t)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard offset and daylight-saving shift, for a flag of 0 or more
+
+// The stretch of one state around t, as far as t's chunk covers it.
+struct Stretch {
+    int64_t first;
+    int64_t last;
+    int32_t gmtoff;
     bool isdst;
 };
 
-struct YearTable {
-    std::atomic<bool> ready {false};
-    // Written once under g_fillMutex before `ready` is set, read-only afterwards.
-    bool uniformStandard
-        = false; // one standard offset from kStandardProbe before the year to kStandardProbe after
-    int32_t standard = 0; // that offset, when uniform
-    std::vector<Segment> segments; // the first starts at the year's first second
-};
-
-// The first second of each UTC year of the cache, and of the year after.
-constexpr std::array<int64_t, kYearCount + 1> kYearStarts = [] {
-    std::array<int64_t, kYearCount + 1> starts {};
-    for (int i = 0; i <= kYearCount; ++i)
-        starts[static_cast<std::size_t>(i)] = YearStart(kFirstYear + i);
-    return starts;
-}();
-
-// Index of the UTC year of t: a multiplication's estimate, off by at most one (checked below).
-constexpr int64_t kAverageYear = 31556952;
-constexpr int YearIndexEstimate(int64_t t)
+Stretch StretchAt(int64_t t)
 {
-    return static_cast<int>((t - kFirstInstant) / kAverageYear);
+    const Chunk& chunk = ChunkAt(t);
+    const std::size_t i = SegmentIndex(chunk, t);
+    const Segment& segment = chunk.segments[i];
+    const int64_t last = i + 1 < chunk.segments.size() ? chunk.segments[i + 1].start - 1 : chunk.last;
+    return {segment.start, last, segment.gmtoff, segment.isdst};
 }
-constexpr bool EstimateIsNearEverywhere()
+
+// The latest instant at or before t whose indicator is `dst`, within kNeighbourWindow.
+std::optional<int64_t> LatestWith(bool dst, int64_t t)
 {
-    for (int i = 0; i < kYearCount; ++i) {
-        const int64_t ends[]
-            = {kYearStarts[static_cast<std::size_t>(i)], kYearStarts[static_cast<std::size_t>(i) + 1] - 1};
-        for (const int64_t t : ends) {
-            const int estimate = YearIndexEstimate(t);
-            if (estimate < i - 1 || estimate > i + 1 || estimate > kYearCount - 1)
-                return false;
-        }
+    for (int64_t x = t; t - x <= kNeighbourWindow && x >= kChunkBase;) {
+        const Stretch stretch = StretchAt(x);
+        if (stretch.isdst == dst)
+            return x;
+        x = stretch.first - 1;
     }
-    return true;
-}
-static_assert(EstimateIsNearEverywhere());
-
-inline int YearIndex(int64_t t) // t within [kFirstInstant, kLastInstant]
-{
-    int i = YearIndexEstimate(t);
-    if (t < kYearStarts[static_cast<std::size_t>(i)])
-        --i;
-    else if (t >= kYearStarts[static_cast<std::size_t>(i) + 1])
-        ++i;
-    return i;
+    return std::nullopt;
 }
 
-std::mutex g_fillMutex;
-std::array<RawYear, kRawCount> g_raw; // guarded by g_fillMutex
-std::array<YearTable, kYearCount> g_years;
-
-const std::vector<RawSegment>& RawYearSegments(int year) // g_fillMutex held
+// The earliest instant at or after t whose indicator is `dst`, within kNeighbourWindow.
+std::optional<int64_t> EarliestWith(bool dst, int64_t t)
 {
-    RawYear& slot = g_raw[static_cast<std::size_t>(year - kRawFirstYear)];
-    if (!slot.filled) {
-        slot.segments = ProbeYear(year);
-        slot.filled = true;
+    for (int64_t x = t; x - t <= kNeighbourWindow && x < kChunkLimit;) {
+        const Stretch stretch = StretchAt(x);
+        if (stretch.isdst == dst)
+            return x;
+        x = stretch.last + 1;
     }
-    return slot.segments;
+    return std::nullopt;
 }
 
-// The derived segments over [first, last].
-std::vector<Segment> BuildSegments(const Neighbourhood& zone, int64_t first, int64_t last)
+// The nearer of the two, by distance in seconds; a tie goes to the earlier.
+std::optional<int64_t> NearestWith(bool dst, int64_t t)
 {
-    std::vector<Segment> segments;
-    std::vector<int64_t> points;
-    for (std::size_t i = 0; i < zone.Size(); ++i) {
-        const int64_t from = std::max(zone[i].start, first);
-        const int64_t to = std::min(zone.Last(i), last);
-        if (from > to)
-            continue;
-        points.assign(1, from);
-        zone.Breakpoints(i, points);
-        std::sort(points.begin(), points.end());
-        for (const int64_t p : points) {
-            if (p < from || p > to)
-                continue;
-            const Segment segment {
-                p, zone[i].gmtoff, zone.StandardAt(i, p), zone.ShiftAt(i, p), zone[i].isdst};
-            if (!segments.empty()) {
-                const Segment& back = segments.back();
-                if (back.gmtoff == segment.gmtoff && back.stdoff == segment.stdoff
-                    && back.shift == segment.shift && back.isdst == segment.isdst)
-                    continue;
-            }
-            segments.push_back(segment);
-        }
-    }
-    return segments;
+    const std::optional<int64_t> before = LatestWith(dst, t);
+    const std::optional<int64_t> after = EarliestWith(dst, t);
+    if (before && after)
+        return t - *before <= *after - t ? before : after;
+    return before ? before : after;
 }
 
-void FillYear(int index)
+// Standard offset at t: its UTC offset when it is not daylight-saving time, otherwise the UTC offset
+// of the nearest instant that is not (its own offset with none near).
+int32_t StandardOffsetAt(int64_t t)
 {
-    const std::lock_guard<std::mutex> lock(g_fillMutex);
-    YearTable& table = g_years[static_cast<std::size_t>(index)];
-    if (table.ready.load(std::memory_order_relaxed))
-        return;
-
-    const int year = kFirstYear + index;
-    std::vector<RawSegment> raw;
-    for (int y = year - kRawMargin; y <= year + kRawMargin; ++y) {
-        for (const RawSegment& segment : RawYearSegments(y)) {
-            if (raw.empty() || raw.back().gmtoff != segment.gmtoff || raw.back().isdst != segment.isdst)
-                raw.push_back(segment);
-        }
-    }
-    const Neighbourhood zone(std::move(raw), YearStart(year + kRawMargin + 1));
-
-    const int64_t first = YearStart(year);
-    const int64_t last = YearStart(year + 1) - 1;
-    const std::vector<Segment> around = BuildSegments(zone, first - kStandardProbe, last + kStandardProbe);
-    table.uniformStandard = std::all_of(
-        around.begin(), around.end(), [&](const Segment& s) { return s.stdoff == around.front().stdoff; });
-    table.standard = around.front().stdoff;
-    table.segments = BuildSegments(zone, first, last);
-    table.ready.store(true, std::memory_order_release);
+    const Stretch stretch = StretchAt(t);
+    if (!stretch.isdst)
+        return stretch.gmtoff;
+    const std::optional<int64_t> standard = NearestWith(false, t);
+    return standard ? OffsetAt(*standard) : stretch.gmtoff;
 }
 
-// The year's table, filled if need be. May throw std::bad_alloc while filling.
-inline const YearTable& Table(int index)
+// Daylight-saving shift at t: at a daylight-saving instant its offset less the standard offset;
+// at a standard one the shift of the nearest daylight-saving instant, zero with none near.
+int32_t ShiftAt(int64_t t)
 {
-    const YearTable& table = g_years[static_cast<std::size_t>(index)];
-    if (!table.ready.load(std::memory_order_acquire)) [[unlikely]]
-        FillYear(index);
-    return table;
+    const Stretch stretch = StretchAt(t);
+    if (stretch.isdst)
+        return stretch.gmtoff - StandardOffsetAt(t);
+    const std::optional<int64_t> daylight = NearestWith(true, t);
+    return daylight ? OffsetAt(*daylight) - StandardOffsetAt(*daylight) : 0;
 }
 
-inline const Segment& Find(const YearTable& table, int64_t t)
+// The standard offset in force for a wall-clock count. Where a change of the standard offset
+// makes the count ambiguous (the offset decreases) or skipped (it increases), the offset that
+// takes effect at the change is used.
+int32_t StandardOffsetForWall(int64_t wall)
 {
-    const Segment* segments = table.segments.data();
-    std::size_t n = table.segments.size();
-    while (n > 1 && segments[n - 1].start > t)
-        --n;
-    return segments[n - 1];
-}
-
-// The cached behaviour of the zone at instant t. May throw std::bad_alloc while filling.
-inline const Segment& SegmentAt(int64_t t)
-{
-    t = std::clamp(t, kFirstInstant, kLastInstant);
-    return Find(Table(YearIndex(t)), t);
-}
-
-// The standard offset in force for a wall-clock count (local time read as if it were UTC) of the
-// given year. Away from a change of the standard offset it is the one in force around the
-// wall-clock count. Where a change makes the wall-clock count ambiguous (the offset decreases: the
-// count occurs under both) or skipped (it increases), the offset that takes effect at the change is
-// used - as the daylight-saving decision does: an ambiguous count gives its later instant, a
-// skipped one the instant one change before.
-inline int32_t StandardOffsetForWall(int64_t wall, int year)
-{
-    const YearTable& table = Table(year - kFirstYear);
-    if (table.uniformStandard) [[likely]]
-        return table.standard;
-    const int32_t before = SegmentAt(wall - kStandardProbe).stdoff;
-    const int32_t after = SegmentAt(wall + kStandardProbe).stdoff;
+    const int32_t before = StandardOffsetAt(wall - kMaxOffset);
+    const int32_t after = StandardOffsetAt(wall + kMaxOffset);
     if (before == after)
         return before;
-    return SegmentAt(wall - std::min(before, after)).stdoff;
+    return StandardOffsetAt(wall - std::min(before, after));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -639,8 +530,7 @@ bool ExpandWithCLibrary(
 
 std::u16string Format(int64_t t, const char16_t* format)
 {
-    const Segment& segment = SegmentAt(t);
-    const int64_t local = t + segment.gmtoff;
+    const int64_t local = t + OffsetAt(t);
     if (local > CTimeValue::kMaxLocalSeconds)
         return {};
     // Local time is at least 1969-12-29 here (t >= 0, offsets below two days): count in unsigned
@@ -757,26 +647,18 @@ CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int s
     int64_t result = 0;
     int32_t resultOffset = 0;
     try {
-        // The standard reading s.
-        const int64_t standard = wall - StandardOffsetForWall(wall, year);
-
-        // The daylight-saving decision is taken ONCE, on the standard reading s, and not repeated
-        // for the result r (glibc's mktime searches for a consistent reading instead and differs
-        // exactly here). Hence, with the clock going
-        // forward at 02:00 (EST5EDT 2021-03-14), the skipped 02:30 reads s = 07:30 UTC, which is
-        // daylight-saving time, so r = s - 1 h = 06:30 UTC, whose text is 01:30 (EST); and the
-        // repeated 01:30 of 2021-11-07 reads s = 06:30 UTC, already standard time, so r = s: the
-        // later of its two instants.
-        result = standard;
-        const Segment& atStandard = SegmentAt(standard);
-        resultOffset = atStandard.gmtoff;
-        if (dstFlag > 0 || (dstFlag < 0 && atStandard.isdst))
-            result = standard - atStandard.shift;
-
-        // The span check needs the local time of r only near the end of the span: further from it, r plus
-        // any offset (below two days) stays inside, so the offset at s may stand in for it.
-        if (result != standard && result > kMaxLocalSeconds - kStandardProbe && result <= kMaxSeconds)
-            resultOffset = SegmentAt(result).gmtoff;
+        if (dstFlag < 0) {
+            const Reading reading = ReadWall(wall);
+            result = reading.instant;
+            resultOffset = reading.gmtoff;
+        } else {
+            // The fields say which time they are: the standard reading s, less the
+            // daylight-saving shift in force at s for a positive flag.
+            const int64_t standard = wall - StandardOffsetForWall(wall);
+            result = dstFlag > 0 ? standard - ShiftAt(standard) : standard;
+            if (result >= kMinSeconds && result <= kMaxSeconds)
+                resultOffset = OffsetAt(result);
+        }
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
