@@ -10,6 +10,7 @@
 #include "platform/WinApp.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -50,6 +51,30 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
     return {AverageCharWidth(alphabet), metrics.height()};
 }
 
+// A static text that the template leaves empty and the code addresses by id is where the program
+// writes a value (a result): users expect to select and copy it. Labels and captions stay plain.
+bool ShowsAValue(const ControlTemplate& c)
+{
+    return c.kind == ControlKind::Static && c.id != -1 && (c.style & SS_TYPEMASK) != SS_ICON
+        && (c.text == nullptr || *c.text == u'\0');
+}
+
+// A value text keeps its copy menu (复制, 全选) only while it holds something to copy; empty, it is
+// background, whose menu is the dialog's.
+class ValueText final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (text().isEmpty())
+            event->ignore();
+        else
+            QLabel::contextMenuEvent(event);
+    }
+};
+
 QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
 {
     const QString text = c.text ? ToQString(c.text) : QString();
@@ -62,8 +87,10 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
         return edit;
     }
     case ControlKind::Static: {
-        auto* label = new QLabel(parent);
+        auto* label = ShowsAValue(c) ? new ValueText(parent) : new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
+        if (ShowsAValue(c))
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if ((c.style & SS_TYPEMASK) == SS_ICON) {
             label->setPixmap(ToQIcon(LoadIcon(c.iconId)).pixmap(kStandardIconSize, kStandardIconSize));
         } else {
@@ -174,7 +201,7 @@ bool CDialog::CreateWindowFromTemplate()
         else
             widget->setGeometry(r.x, r.y, r.width, r.height);
         const bool tabStop = (c.style & WS_TABSTOP) != 0;
-        if (c.kind == ControlKind::Edit)
+        if (c.kind == ControlKind::Edit || ShowsAValue(c))
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         else if (c.kind == ControlKind::Button && (c.style & BS_TYPEMASK) != BS_GROUPBOX)
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
