@@ -10,14 +10,17 @@
 #include "platform/WinApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <new>
@@ -59,8 +62,18 @@ bool ShowsAValue(const ControlTemplate& c)
         && (c.text == nullptr || *c.text == u'\0');
 }
 
-// A value text keeps its copy menu (复制, 全选) only while it holds something to copy; empty, it is
-// background, whose menu is the dialog's.
+// An item of the edit boxes' own menu, as Qt words it there (translated, with its shortcut).
+QString EditMenuText(const char* text, QKeySequence::StandardKey shortcut)
+{
+    QString item = QLineEdit::tr(text);
+    if (QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        item += u'\t' + QKeySequence(shortcut).toString(QKeySequence::NativeText);
+    return item;
+}
+
+// Qt's labels offer a menu only for links: a value text gets the copy half of an edit box's menu
+// (复制, 全选), and only while it holds something; empty, it is background, whose menu is the
+// dialog's.
 class ValueText final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -68,10 +81,20 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override
     {
-        if (text().isEmpty())
+        if (text().isEmpty()) {
             event->ignore();
-        else
-            QLabel::contextMenuEvent(event);
+            return;
+        }
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction* copy = menu->addAction(EditMenuText("&Copy", QKeySequence::Copy), this,
+            [this] { QGuiApplication::clipboard()->setText(selectedText()); });
+        copy->setEnabled(hasSelectedText());
+        menu->addSeparator();
+        menu->addAction(EditMenuText("Select All", QKeySequence::SelectAll), this,
+            [this] { setSelection(0, static_cast<int>(text().size())); });
+        menu->popup(event->globalPos());
+        event->accept();
     }
 };
 
