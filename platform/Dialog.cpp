@@ -87,6 +87,8 @@ protected:
         }
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        // An item a screen reader presses is triggered without the click that would close the menu.
+        connect(menu, &QMenu::triggered, menu, &QMenu::close);
         QAction* copy = menu->addAction(EditMenuText("&Copy", QKeySequence::Copy), this,
             [this] { QGuiApplication::clipboard()->setText(selectedText()); });
         copy->setEnabled(hasSelectedText());
