@@ -14,8 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -292,10 +292,11 @@ TEST_F(WindowBehaviourTest, OtherKeysStillWorkTheDialog)
     QWidget* result = Control(IDC_STATIC_REVERSE_TIME);
     const std::pair<const char*, std::function<void()>> converters[] = {
         {"Alt+T in the year box", [&] { QTest::keyClick(year, Qt::Key_T, Qt::AltModifier); }},
-        {"Alt+T in a result text", [&] {
-             result->setFocus(Qt::MouseFocusReason);
-             QTest::keyClick(result, Qt::Key_T, Qt::AltModifier);
-         }},
+        {"Alt+T in a result text",
+            [&] {
+                result->setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(result, Qt::Key_T, Qt::AltModifier);
+            }},
         {"Alt+T on the button", [&] { QTest::keyClick(convert, Qt::Key_T, Qt::AltModifier); }},
         {"T on the focused button", [&] { QTest::keyClick(convert, Qt::Key_T); }},
         {"Space on the focused button", [&] { QTest::keyClick(convert, Qt::Key_Space); }},
@@ -417,7 +418,13 @@ TEST_F(WindowBehaviourTest, RightClickOnTheBackgroundOpensTheSystemMenuAndOnAnEd
     EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(dialog.Window(), QPoint(2, 2)); }).size(), 7u)
         << "bare background";
     EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(timeText, QPoint(1, 1)); }).size(), 7u)
-        << "a static text";
+        << "a result text before it shows a value";
+    QLabel* caption = nullptr;
+    for (QLabel* label : dialog.Window()->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("对应时间"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(caption, QPoint(1, 1)); }).size(), 7u) << "a label";
     EXPECT_EQ(
         WithSystemMenu(dialog, [&] { RightClick(group, QPoint(group->width() / 2, group->height() - 3)); })
             .size(),
@@ -465,8 +472,7 @@ TEST_F(WindowBehaviourTest, ContextMenuKeysOpenTheOwnMenuOnTheButtonAndEachContr
         EXPECT_EQ(Focus(), button);
 
         // An edit box and a result text open their own menus, never the dialog's.
-        const std::pair<int, const char*> withMenus[] = {
-            {IDC_EDIT_YEAR, "粘贴"}, {IDC_STATIC_TIME, "全选"}};
+        const std::pair<int, const char*> withMenus[] = {{IDC_EDIT_YEAR, "粘贴"}, {IDC_STATIC_TIME, "全选"}};
         for (const auto& [id, item] : withMenus) {
             SCOPED_TRACE(testing::Message() << "control " << id);
             // Qt routes the Menu key to the focus of the active window; a closed pop-up may leave
@@ -494,36 +500,42 @@ TEST_F(WindowBehaviourTest, ContextMenuKeysOpenTheOwnMenuOnTheButtonAndEachContr
 TEST_F(WindowBehaviourTest, EveryOwnMenuEntryAnswersTheAccessiblePressAction)
 {
     const auto openAndPress = [&](CDialog& d, const QString& item) {
-        return WithSystemMenu(d, [&] { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Space, Qt::AltModifier); },
-            item, ChooseBy::PressAction);
+        return WithSystemMenu(
+            d, [&] { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Space, Qt::AltModifier); }, item,
+            ChooseBy::PressAction);
     };
     // Rows that end with a note ("(left open)", "(no accessible item)") tell what went wrong.
     const auto closedAfterwards = [](const std::vector<MenuRow>& rows) {
-        return !rows.empty() && !rows.back().text.startsWith(u'(');
+        if (rows.empty())
+            return testing::AssertionFailure() << "no menu";
+        if (rows.back().text.startsWith(u'('))
+            return testing::AssertionFailure() << rows.back().text.toStdString();
+        return testing::AssertionSuccess();
     };
 
     // 关于: the about box, owned by the dialog.
     std::vector<MenuRow> rows;
     const int opened = WithAboutBoxes([&] { rows = openAndPress(dialog, kAboutItem); });
-    EXPECT_TRUE(closedAfterwards(rows)) << (rows.empty() ? "no menu" : rows.back().text.toStdString());
+    EXPECT_TRUE(closedAfterwards(rows));
     EXPECT_EQ(opened, 1) << "关于";
 
     // 移动 and 最小化, then 还原 on the minimised window.
     rows = openAndPress(dialog, QStringLiteral("移动(&M)"));
-    EXPECT_TRUE(closedAfterwards(rows)) << (rows.empty() ? "no menu" : rows.back().text.toStdString());
+    EXPECT_TRUE(closedAfterwards(rows));
     EXPECT_TRUE(dialog.Window()->IsMovingByKeyboard()) << "移动";
     QTest::keyClick(dialog.Window(), Qt::Key_Escape);
     rows = openAndPress(dialog, QStringLiteral("最小化(&N)"));
-    EXPECT_TRUE(closedAfterwards(rows)) << (rows.empty() ? "no menu" : rows.back().text.toStdString());
+    EXPECT_TRUE(closedAfterwards(rows));
     EXPECT_TRUE(dialog.IsIconic()) << "最小化";
-    rows = WithSystemMenu(dialog, [&] { dialog.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); },
-        QStringLiteral("还原(&R)"), ChooseBy::PressAction);
-    EXPECT_TRUE(closedAfterwards(rows)) << (rows.empty() ? "no menu" : rows.back().text.toStdString());
+    rows = WithSystemMenu(
+        dialog, [&] { dialog.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); }, QStringLiteral("还原(&R)"),
+        ChooseBy::PressAction);
+    EXPECT_TRUE(closedAfterwards(rows));
     EXPECT_FALSE(dialog.IsIconic()) << "还原";
 
     // 关闭: the dialog ends as by Esc.
     rows = openAndPress(dialog, kCloseItem);
-    EXPECT_TRUE(closedAfterwards(rows)) << (rows.empty() ? "no menu" : rows.back().text.toStdString());
+    EXPECT_TRUE(closedAfterwards(rows));
     EXPECT_EQ(dialog.GetEndCode(), IDCANCEL) << "关闭";
     EXPECT_FALSE(dialog.Window()->isVisible());
 }
@@ -585,8 +597,9 @@ TEST_F(WindowBehaviourTest, ResultTextsAreSelectableAndCopyableButNoTabStops)
             FAIL() << "no item " << item.toStdString();
         };
         RightClick(label, QPoint(1, middle));
-        EXPECT_EQ(TakeOwnPopup(), (std::vector<MenuRow> {{copyItem, false, true}, {QString(), true, true},
-                                      {selectAllItem, false, true}}));
+        EXPECT_EQ(TakeOwnPopup(),
+            (std::vector<MenuRow> {
+                {copyItem, false, true}, {QString(), true, true}, {selectAllItem, false, true}}));
         label->setSelection(0, 0);
         clipboard->clear();
         chooseFromItsMenu(QStringLiteral("全选"));
@@ -623,7 +636,8 @@ TEST_F(WindowBehaviourTest, TheDialogsKeysHoldWhileAResultTextHasTheFocus)
     EXPECT_EQ(boxes[0].text, QStringLiteral("启动帮助失败。"));
 
     // Alt+Space opens the own menu; the text is not typed into.
-    EXPECT_EQ(WithSystemMenu(dialog, [&] { QTest::keyClick(time, Qt::Key_Space, Qt::AltModifier); }).size(), 7u);
+    EXPECT_EQ(
+        WithSystemMenu(dialog, [&] { QTest::keyClick(time, Qt::Key_Space, Qt::AltModifier); }).size(), 7u);
     EXPECT_EQ(time->text(), QStringLiteral("2011-01-01 00:00:00"));
 
     // Esc ends the dialog.
