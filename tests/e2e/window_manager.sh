@@ -32,14 +32,28 @@ only_the_dialog()
     [[ $(e2e_windows "$APP_PID" '.*') == "$main" ]]
 }
 
+# openbox's own menu: a shown top-level window of the pop-up menu type without the class that Qt
+# gives each window of the program.
+openbox_menu_open()
+{
+    local id
+    for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+        e2e_viewable "$id" || continue
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU || continue
+        xprop -id "$id" WM_CLASS 2>/dev/null | grep -q 'not found' && return 0
+    done
+    return 1
+}
+
 # Alt+Space is openbox's: its window menu opens, nothing of the program's. That menu holds the
 # keyboard, so the Esc that closes it never reaches the dialog (which Esc would end).
+! openbox_menu_open || e2e_fail "an openbox menu is open before Alt+Space"
 e2e_key alt+space
-sleep 0.7
+e2e_until 5 openbox_menu_open || e2e_fail "Alt+Space did not open openbox's window menu"
 only_the_dialog || e2e_fail "Alt+Space opened a window of the program under openbox: $(e2e_windows "$APP_PID" '.*')"
 e2e_key Escape
-sleep 0.5
-e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program: openbox's menu was not open"
+e2e_until 5 eval '! openbox_menu_open' || e2e_fail "Esc did not close openbox's window menu"
+e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
 e2e_wait_focus "$main"
 
 # menu_expect WHAT ITEM XDOTOOL...: the xdotool command opens a menu, whose items are read over
