@@ -11,13 +11,17 @@
 #include "platform/WinApp.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <new>
@@ -51,6 +55,52 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
     return {AverageCharWidth(alphabet), metrics.height()};
 }
 
+// A static text that the template leaves empty and the code addresses by id is where the program
+// writes a value (a result): users expect to select and copy it. Labels and captions stay plain.
+bool ShowsAValue(const ControlTemplate& c)
+{
+    return c.kind == ControlKind::Static && c.id != -1 && (c.style & SS_TYPEMASK) != SS_ICON
+        && (c.text == nullptr || *c.text == u'\0');
+}
+
+// An item of the edit boxes' own menu, as Qt words it there (translated, with its shortcut).
+QString EditMenuText(const char* text, QKeySequence::StandardKey shortcut)
+{
+    QString item = QLineEdit::tr(text);
+    if (QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        item += u'\t' + QKeySequence(shortcut).toString(QKeySequence::NativeText);
+    return item;
+}
+
+// Qt's labels offer a menu only for links: a value text gets the copy half of an edit box's menu
+// (复制, 全选), and only while it holds something; empty, it is background, whose menu is the
+// dialog's.
+class ValueText final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (text().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // An item a screen reader presses is triggered without the click that would close the menu.
+        connect(menu, &QMenu::triggered, menu, &QMenu::close);
+        QAction* copy = menu->addAction(EditMenuText("&Copy", QKeySequence::Copy), this,
+            [this] { QGuiApplication::clipboard()->setText(selectedText()); });
+        copy->setEnabled(hasSelectedText());
+        menu->addSeparator();
+        menu->addAction(EditMenuText("Select All", QKeySequence::SelectAll), this,
+            [this] { setSelection(0, static_cast<int>(text().size())); });
+        menu->popup(event->globalPos());
+        event->accept();
+    }
+};
+
 QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
 {
     const QString text = c.text ? ToQString(c.text) : QString();
@@ -63,8 +113,10 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
         return edit;
     }
     case ControlKind::Static: {
-        auto* label = new QLabel(parent);
+        auto* label = ShowsAValue(c) ? new ValueText(parent) : new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
+        if (ShowsAValue(c))
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if ((c.style & SS_TYPEMASK) == SS_ICON) {
             label->setPixmap(ToQIcon(LoadIcon(c.iconId)).pixmap(kStandardIconSize, kStandardIconSize));
         } else {
@@ -177,7 +229,7 @@ bool CDialog::CreateWindowFromTemplate()
         else
             widget->setGeometry(origin.x() + r.x, origin.y() + r.y, r.width, r.height);
         const bool tabStop = (c.style & WS_TABSTOP) != 0;
-        if (c.kind == ControlKind::Edit)
+        if (c.kind == ControlKind::Edit || ShowsAValue(c))
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         else if (c.kind == ControlKind::Button && (c.style & BS_TYPEMASK) != BS_GROUPBOX)
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);

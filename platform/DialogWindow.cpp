@@ -118,8 +118,15 @@ void DialogWindow::PaintDefault()
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Only a click on the dialog's own background, which static texts and group frames are drawn
-    // on: edit boxes keep their own menus, and buttons take no right click.
+    // The desktop's context-menu keys reach the dialog when the focused control has no menu of its
+    // own (a button): the own menu opens there, since the window manager may keep Alt+Space.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        ShowSystemMenu(event->globalPos());
+        event->accept();
+        return;
+    }
+    // A click only on the dialog's own background, which static texts and group frames are drawn
+    // on: edit boxes and result texts keep their own menus, and buttons take no right click.
     QWidget* hit = childAt(event->pos());
     if (hit == nullptr || qobject_cast<QGroupBox*>(hit) || qobject_cast<QLabel*>(hit)) {
         ShowSystemMenu(event->globalPos());
@@ -153,8 +160,15 @@ void DialogWindow::ShowSystemMenu(const QPoint& globalPos)
             enabled = enabled && !minimised && (m_owner.GetTemplate().style & WS_MINIMIZEBOX);
         action->setEnabled(enabled);
     }
+    // An item triggered without a click (a screen reader's Press action) leaves the menu open and
+    // exec() without a result: the choice is taken from the trigger, and the menu closed.
+    QAction* chosen = nullptr;
+    connect(&menu, &QMenu::triggered, &menu, [&menu, &chosen](QAction* action) {
+        chosen = action;
+        menu.close();
+    });
     m_openMenu = &menu;
-    QAction* chosen = menu.exec(globalPos);
+    menu.exec(globalPos);
     m_openMenu = nullptr;
     if (chosen != nullptr)
         m_owner.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt());
@@ -187,6 +201,16 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
     // Left to the host: Alt+Space opens the keyboard menu, which for a dialog is its system menu.
     if (message.message == WM_SYSKEYDOWN && message.wParam == VK_SPACE) {
         m_owner.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(VK_SPACE));
+        return true;
+    }
+    // Shift+F10 is the desktop's other context-menu key, which Qt leaves as a plain key: it asks the
+    // focused control for its menu as the Menu key does.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        QWidget* target = focus ? focus : this;
+        const QPoint at = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at), key->modifiers());
+        QApplication::sendEvent(target, &menuKey);
         return true;
     }
     return false;

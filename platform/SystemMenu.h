@@ -1,7 +1,8 @@
 #pragma once
 // The window's system menu. Linux window managers own the title-bar menu, so each dialog keeps its
-// own (Restore, Move, Minimise, Close, plus what the program appends), opened with Alt+Space or a
-// right click on the dialog's background; choosing an item sends WM_SYSCOMMAND with its id.
+// own (Restore, Move, Minimise, Close, plus what the program appends), opened with Alt+Space, with
+// the Menu key or Shift+F10 on a control that has no menu of its own, or with a right click on the
+// dialog's background; choosing an item sends WM_SYSCOMMAND with its id.
 
 #include "platform/WinTypes.h"
 

@@ -11,8 +11,11 @@
 #include "tests/support/AboutBoxes.h"
 #include "tests/support/QtTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -21,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -71,33 +76,90 @@ void PrintTo(const MenuRow& row, std::ostream* os)
     *os << (row.separator ? std::string("----") : row.text.toStdString()) << (row.enabled ? "" : " (greyed)");
 }
 
-// Runs `open`; when the dialog's system menu opens, records its rows and then chooses the item
-// `choose` (by its text) or, when that is empty, closes the menu.
-std::vector<MenuRow> WithSystemMenu(
-    const CDialog& dialog, const std::function<void()>& open, const QString& choose = {})
+std::vector<MenuRow> RowsOf(const QMenu& menu)
 {
     std::vector<MenuRow> rows;
+    for (QAction* action : menu.actions())
+        rows.push_back(
+            {action->isSeparator() ? QString() : action->text(), action->isSeparator(), action->isEnabled()});
+    return rows;
+}
+
+// How a test chooses an item of an open menu: with the keyboard, or through the item's accessible
+// Press action, as a screen reader or desktop automation does over AT-SPI.
+enum class ChooseBy { Keyboard, PressAction };
+
+// The accessible Press action of `item` in `menu`; false when the menu's interface has no such item.
+bool PressThroughAccessibility(QMenu* menu, QAction* item)
+{
+    QAccessibleInterface* menuInterface = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; menuInterface && i < menuInterface->childCount(); ++i) {
+        QAccessibleInterface* child = menuInterface->child(i);
+        if (child == nullptr || child->object() != item || child->actionInterface() == nullptr)
+            continue;
+        child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    }
+    return false;
+}
+
+// Runs `open`; when the dialog's system menu opens, records its rows and then chooses the item
+// `choose` (by its text) or, when that is empty, closes the menu. A menu still open a second after
+// the choice is closed, and the rows then end with a row "(left open)".
+std::vector<MenuRow> WithSystemMenu(const CDialog& dialog, const std::function<void()>& open,
+    const QString& choose = {}, ChooseBy by = ChooseBy::Keyboard, QPoint* shownAt = nullptr)
+{
+    std::vector<MenuRow> rows;
+    QElapsedTimer sinceChoice;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QMenu* menu = dialog.Window() ? dialog.Window()->OpenSystemMenu() : nullptr;
-        if (menu == nullptr || !menu->isVisible() || !rows.empty())
+        if (menu == nullptr || !menu->isVisible())
             return;
-        for (QAction* action : menu->actions())
-            rows.push_back({action->isSeparator() ? QString() : action->text(), action->isSeparator(),
-                action->isEnabled()});
+        if (!rows.empty()) {
+            if (sinceChoice.isValid() && sinceChoice.elapsed() > 1000) {
+                rows.push_back({QStringLiteral("(left open)"), false, false});
+                sinceChoice.invalidate();
+                menu->close();
+            }
+            return;
+        }
+        rows = RowsOf(*menu);
+        if (shownAt)
+            *shownAt = menu->pos();
         for (QAction* action : menu->actions()) {
-            if (!choose.isEmpty() && action->text() == choose) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
+            if (choose.isEmpty() || action->text() != choose)
+                continue;
+            sinceChoice.start();
+            if (by == ChooseBy::PressAction) {
+                if (!PressThroughAccessibility(menu, action))
+                    rows.push_back({QStringLiteral("(no accessible item)"), false, false});
                 return;
             }
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
         }
         menu->close();
     });
     poll.start();
     open();
     poll.stop();
+    return rows;
+}
+
+// The rows of the pop-up menu that a control opened of its own (an edit box's, a result text's),
+// which is then closed; empty when none is open.
+std::vector<MenuRow> TakeOwnPopup()
+{
+    ProcessEvents();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup == nullptr)
+        return {};
+    std::vector<MenuRow> rows = RowsOf(*popup);
+    popup->close();
+    ProcessEvents();
     return rows;
 }
 
@@ -177,6 +239,7 @@ TEST_F(WindowBehaviourTest, EnterReachesNoControlAndChangesNothingWhereverTheFoc
     ConvertThenTypeAYear(); // a conversion now would show a message box; a write would reset the year
     std::vector<int> targets(std::begin(kBoxes), std::end(kBoxes));
     targets.push_back(IDC_BUTTON_CONVERT);
+    targets.push_back(IDC_STATIC_TIME); // a result text, focused by a click to copy from it
     targets.push_back(0); // no control focused: the dialog window itself
 
     for (int id : targets) {
@@ -226,8 +289,14 @@ TEST_F(WindowBehaviourTest, OtherKeysStillWorkTheDialog)
     EXPECT_TRUE(time->text().isEmpty());
     EditOf(dialog, IDC_EDIT_YEAR)->setText(QStringLiteral("2011"));
 
+    QWidget* result = Control(IDC_STATIC_REVERSE_TIME);
     const std::pair<const char*, std::function<void()>> converters[] = {
         {"Alt+T in the year box", [&] { QTest::keyClick(year, Qt::Key_T, Qt::AltModifier); }},
+        {"Alt+T in a result text",
+            [&] {
+                result->setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(result, Qt::Key_T, Qt::AltModifier);
+            }},
         {"Alt+T on the button", [&] { QTest::keyClick(convert, Qt::Key_T, Qt::AltModifier); }},
         {"T on the focused button", [&] { QTest::keyClick(convert, Qt::Key_T); }},
         {"Space on the focused button", [&] { QTest::keyClick(convert, Qt::Key_Space); }},
@@ -349,7 +418,13 @@ TEST_F(WindowBehaviourTest, RightClickOnTheBackgroundOpensTheSystemMenuAndOnAnEd
     EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(dialog.Window(), QPoint(2, 2)); }).size(), 7u)
         << "bare background";
     EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(timeText, QPoint(1, 1)); }).size(), 7u)
-        << "a static text";
+        << "a result text before it shows a value";
+    QLabel* caption = nullptr;
+    for (QLabel* label : dialog.Window()->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("对应时间"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(WithSystemMenu(dialog, [&] { RightClick(caption, QPoint(1, 1)); }).size(), 7u) << "a label";
     EXPECT_EQ(
         WithSystemMenu(dialog, [&] { RightClick(group, QPoint(group->width() / 2, group->height() - 3)); })
             .size(),
@@ -363,6 +438,212 @@ TEST_F(WindowBehaviourTest, RightClickOnTheBackgroundOpensTheSystemMenuAndOnAnEd
     EXPECT_NE(qobject_cast<QMenu*>(popup), nullptr) << "the edit box's own menu";
     if (popup)
         popup->close();
+}
+
+// Where the window manager keeps Alt+Space, the desktop's context-menu keys reach the own menu.
+TEST_F(WindowBehaviourTest, ContextMenuKeysOpenTheOwnMenuOnTheButtonAndEachControlsOwnMenuElsewhere)
+{
+    QTest::keyClick(Control(IDC_BUTTON_CONVERT), Qt::Key_Space); // the result texts hold values
+    DialogWindow* window = dialog.Window();
+    const std::pair<const char*, std::function<void(QWidget*)>> keys[] = {
+        // As the X and Wayland platforms deliver the Menu key: a keyboard context-menu event to the
+        // window, which Qt routes to the focused control.
+        {"the Menu key",
+            [window](QWidget*) {
+                QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+                QApplication::sendEvent(window->windowHandle(), &menuKey);
+            }},
+        {"Shift+F10", [](QWidget* focus) { QTest::keyClick(focus, Qt::Key_F10, Qt::ShiftModifier); }},
+    };
+    QWidget* button = Control(IDC_BUTTON_CONVERT);
+    for (const auto& [name, press] : keys) {
+        SCOPED_TRACE(name);
+
+        // The button has no menu of its own: the own menu opens over it.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        button->setFocus(Qt::TabFocusReason);
+        QPoint openedAt;
+        const auto own = WithSystemMenu(
+            dialog, [&, press = press] { press(button); }, {}, ChooseBy::Keyboard, &openedAt);
+        EXPECT_EQ(own.size(), 7u) << "no own menu on the button";
+        EXPECT_TRUE(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(openedAt))
+            << "the menu opened at " << openedAt.x() << "," << openedAt.y() << ", away from the button";
+        EXPECT_EQ(Focus(), button);
+
+        // An edit box and a result text open their own menus, never the dialog's.
+        const std::pair<int, const char*> withMenus[] = {{IDC_EDIT_YEAR, "粘贴"}, {IDC_STATIC_TIME, "全选"}};
+        for (const auto& [id, item] : withMenus) {
+            SCOPED_TRACE(testing::Message() << "control " << id);
+            // Qt routes the Menu key to the focus of the active window; a closed pop-up may leave
+            // no window active on the offscreen platform.
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            Control(id)->setFocus(Qt::MouseFocusReason);
+            std::vector<MenuRow> theirs;
+            const auto rows = WithSystemMenu(dialog, [&, press = press] {
+                press(Control(id));
+                theirs = TakeOwnPopup();
+            });
+            EXPECT_TRUE(rows.empty()) << "the own menu opened";
+            const bool found = std::any_of(theirs.begin(), theirs.end(),
+                [&](const MenuRow& row) { return row.text.startsWith(QString::fromUtf8(item)); });
+            EXPECT_TRUE(found) << "no menu with " << item;
+        }
+    }
+    EXPECT_EQ(EditOf(dialog, IDC_EDIT_YEAR)->text(), QStringLiteral("2011"));
+    EXPECT_EQ(dialog.GetEndCode(), 0);
+}
+
+// What screen readers and desktop automation do over AT-SPI: each entry's accessible Press action
+// acts as its click and closes the menu.
+TEST_F(WindowBehaviourTest, EveryOwnMenuEntryAnswersTheAccessiblePressAction)
+{
+    const auto openAndPress = [&](CDialog& d, const QString& item) {
+        return WithSystemMenu(
+            d, [&] { QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Space, Qt::AltModifier); }, item,
+            ChooseBy::PressAction);
+    };
+    // Rows that end with a note ("(left open)", "(no accessible item)") tell what went wrong.
+    const auto closedAfterwards = [](const std::vector<MenuRow>& rows) {
+        if (rows.empty())
+            return testing::AssertionFailure() << "no menu";
+        if (rows.back().text.startsWith(u'('))
+            return testing::AssertionFailure() << rows.back().text.toStdString();
+        return testing::AssertionSuccess();
+    };
+
+    // 关于: the about box, owned by the dialog.
+    std::vector<MenuRow> rows;
+    const int opened = WithAboutBoxes([&] { rows = openAndPress(dialog, kAboutItem); });
+    EXPECT_TRUE(closedAfterwards(rows));
+    EXPECT_EQ(opened, 1) << "关于";
+
+    // 移动 and 最小化, then 还原 on the minimised window.
+    rows = openAndPress(dialog, QStringLiteral("移动(&M)"));
+    EXPECT_TRUE(closedAfterwards(rows));
+    EXPECT_TRUE(dialog.Window()->IsMovingByKeyboard()) << "移动";
+    QTest::keyClick(dialog.Window(), Qt::Key_Escape);
+    rows = openAndPress(dialog, QStringLiteral("最小化(&N)"));
+    EXPECT_TRUE(closedAfterwards(rows));
+    EXPECT_TRUE(dialog.IsIconic()) << "最小化";
+    rows = WithSystemMenu(
+        dialog, [&] { dialog.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); }, QStringLiteral("还原(&R)"),
+        ChooseBy::PressAction);
+    EXPECT_TRUE(closedAfterwards(rows));
+    EXPECT_FALSE(dialog.IsIconic()) << "还原";
+
+    // 关闭: the dialog ends as by Esc.
+    rows = openAndPress(dialog, kCloseItem);
+    EXPECT_TRUE(closedAfterwards(rows));
+    EXPECT_EQ(dialog.GetEndCode(), IDCANCEL) << "关闭";
+    EXPECT_FALSE(dialog.Window()->isVisible());
+}
+
+// The two result texts: selected with the mouse, copied with Ctrl+C or their own Chinese menu,
+// never reached with Tab.
+TEST_F(WindowBehaviourTest, ResultTextsAreSelectableAndCopyableButNoTabStops)
+{
+    QTest::keyClick(Control(IDC_BUTTON_CONVERT), Qt::Key_Space);
+    QClipboard* clipboard = QApplication::clipboard();
+    // The items read as in an edit box's own menu.
+    QString copyItem;
+    QString selectAllItem;
+    std::unique_ptr<QMenu> editMenu(EditOf(dialog, IDC_EDIT_YEAR)->createStandardContextMenu());
+    for (const QAction* action : editMenu->actions()) {
+        if (action->text().startsWith(QStringLiteral("复制")))
+            copyItem = action->text();
+        else if (action->text().startsWith(QStringLiteral("全选")))
+            selectAllItem = action->text();
+    }
+    ASSERT_FALSE(copyItem.isEmpty() || selectAllItem.isEmpty()) << "no Chinese edit menu";
+    const std::pair<int, const char*> results[] = {
+        {IDC_STATIC_TIME, "2011-01-01 00:00:00"}, // the default date-time, in any zone
+        {IDC_STATIC_REVERSE_TIME, nullptr},
+    };
+    for (const auto& [id, expectedText] : results) {
+        SCOPED_TRACE(testing::Message() << "result " << id);
+        QLabel* label = LabelOf(dialog, id);
+        const QString text = label->text();
+        ASSERT_FALSE(text.isEmpty());
+        if (expectedText) {
+            EXPECT_EQ(text, QString::fromUtf8(expectedText));
+        }
+
+        // Dragged over with the mouse from before its first character to past its last.
+        clipboard->clear();
+        const int middle = label->height() / 2;
+        QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(0, middle));
+        QTest::mouseMove(label, QPoint(label->width() - 1, middle));
+        QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(label->width() - 1, middle));
+        EXPECT_EQ(label->selectedText(), text);
+        EXPECT_EQ(Focus(), label) << "a click gives the text the focus, so that Ctrl+C reaches it";
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), text) << "Ctrl+C";
+
+        // Its own menu: 复制 and 全选, in Chinese; 全选 then 复制 copies the whole text.
+        const auto chooseFromItsMenu = [&](const QString& item) {
+            RightClick(label, QPoint(1, middle));
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr) << "no menu of its own";
+            for (QAction* action : popup->actions()) {
+                if (action->text().startsWith(item)) {
+                    popup->close();
+                    action->trigger();
+                    return;
+                }
+            }
+            popup->close();
+            FAIL() << "no item " << item.toStdString();
+        };
+        RightClick(label, QPoint(1, middle));
+        EXPECT_EQ(TakeOwnPopup(),
+            (std::vector<MenuRow> {
+                {copyItem, false, true}, {QString(), true, true}, {selectAllItem, false, true}}));
+        label->setSelection(0, 0);
+        clipboard->clear();
+        chooseFromItsMenu(QStringLiteral("全选"));
+        EXPECT_EQ(label->selectedText(), text);
+        chooseFromItsMenu(QStringLiteral("复制"));
+        EXPECT_EQ(clipboard->text(), text) << "复制";
+
+        // Ctrl+A selects it all from the keyboard.
+        label->setSelection(0, 0);
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(label->selectedText(), text) << "Ctrl+A";
+    }
+
+    // Tab goes round the template's nine stops and never stops on a result text.
+    QWidget* year = Control(IDC_EDIT_YEAR);
+    year->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 18; ++i) {
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+        EXPECT_EQ(qobject_cast<QLabel*>(Focus()), nullptr) << "Tab number " << i + 1;
+    }
+    EXPECT_EQ(Focus(), year);
+}
+
+TEST_F(WindowBehaviourTest, TheDialogsKeysHoldWhileAResultTextHasTheFocus)
+{
+    QTest::keyClick(Control(IDC_BUTTON_CONVERT), Qt::Key_Space);
+    QLabel* time = LabelOf(dialog, IDC_STATIC_TIME);
+    QTest::mouseClick(time, Qt::LeftButton, Qt::NoModifier, QPoint(2, time->height() / 2));
+    ASSERT_EQ(Focus(), time);
+
+    // F1 asks for help, as in any box.
+    const auto boxes = WithMessageBoxes([&] { QTest::keyClick(time, Qt::Key_F1); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("启动帮助失败。"));
+
+    // Alt+Space opens the own menu; the text is not typed into.
+    EXPECT_EQ(
+        WithSystemMenu(dialog, [&] { QTest::keyClick(time, Qt::Key_Space, Qt::AltModifier); }).size(), 7u);
+    EXPECT_EQ(time->text(), QStringLiteral("2011-01-01 00:00:00"));
+
+    // Esc ends the dialog.
+    QTest::keyClick(time, Qt::Key_Escape);
+    EXPECT_EQ(dialog.GetEndCode(), IDCANCEL);
+    EXPECT_FALSE(dialog.Window()->isVisible());
 }
 
 TEST_F(WindowBehaviourTest, TheAboutEntryOpensTheAboutBoxAndClosingItChangesNothing)

@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""What a screen reader sees of zov-oziror over AT-SPI, for tests/e2e (Debian's python3-gi and
+gir1.2-atspi-2.0; run with Debian's own python3, which has them).
+
+  atspi.py menu PID ITEM COMMAND...  runs COMMAND (which opens a menu and moves into it), prints the
+                                     menu's items, one a line, as AT-SPI names them, and chooses
+                                     the first item whose name begins with ITEM (empty: none)
+                                     with its Press action.
+  atspi.py extents PID NAME          prints "x y width height" on the screen of the first object
+                                     of the program named NAME.
+
+Pop-up menus are not children of the application in Qt's tree: like a screen reader, this finds
+a menu through the focus event of its first item. Exit status 0 when done, 1 when ITEM or NAME
+is not there, 2 when no menu of PID took the focus within 8 seconds.
+"""
+
+import subprocess
+import sys
+import warnings
+
+import gi
+
+# libatspi marks its older names deprecated on every call; their output would hide the test's.
+warnings.simplefilter("ignore", DeprecationWarning)
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+
+def menu(pid, item, command):
+    outcome = {"status": 2}
+
+    def on_focus(event):
+        source = event.source
+        try:
+            if source.get_process_id() != pid or source.get_role() != Atspi.Role.MENU_ITEM:
+                return
+            parent = source.get_parent()
+            entries = [parent.get_child_at_index(i) for i in range(parent.get_child_count())]
+            for entry in entries:
+                print(entry.get_name(), flush=True)
+            outcome["status"] = 0 if not item else 1
+            for entry in entries:
+                if item and entry.get_name().startswith(item):
+                    actions = [entry.get_action_name(i) for i in range(entry.get_n_actions())]
+                    entry.do_action(actions.index("Press"))
+                    outcome["status"] = 0
+                    break
+        finally:
+            if outcome["status"] != 2:
+                Atspi.event_quit()
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+
+    def run_command():
+        subprocess.run(command, check=True)
+        return False
+
+    GLib.timeout_add(200, run_command)
+    GLib.timeout_add(8000, lambda: Atspi.event_quit() or False)
+    Atspi.event_main()
+    listener.deregister("object:state-changed:focused")
+    return outcome["status"]
+
+
+def find(node, name):
+    if node is None:
+        return None
+    if node.get_name() == name:
+        return node
+    for i in range(node.get_child_count()):
+        found = find(node.get_child_at_index(i), name)
+        if found is not None:
+            return found
+    return None
+
+
+def extents(pid, name):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or app.get_process_id() != pid:
+            continue
+        found = find(app, name)
+        if found is not None:
+            box = found.get_extents(Atspi.CoordType.SCREEN)
+            print(box.x, box.y, box.width, box.height)
+            return 0
+    return 1
+
+
+def main(argv):
+    if len(argv) >= 4 and argv[1] == "menu":
+        return menu(int(argv[2]), argv[3], argv[4:])
+    if len(argv) == 4 and argv[1] == "extents":
+        return extents(int(argv[2]), argv[3])
+    print(__doc__, file=sys.stderr)
+    return 64
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
