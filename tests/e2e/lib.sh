@@ -225,5 +225,11 @@ e2e_start_openbox()
         >"$E2E_TMP/openbox.out" 2>"$E2E_TMP/openbox.err" &
     WM_PID=$!
     E2E_PIDS+=("$WM_PID")
-    e2e_until "$E2E_TIMEOUT" e2e_wm_running || e2e_fail "openbox did not take the screen within ${E2E_TIMEOUT}s: $(cat "$E2E_TMP/openbox.err")"
+    # A loaded machine (CI runs two suites at once) can take openbox well over ten seconds to start.
+    _e2e_wm_up()
+    {
+        e2e_running "$WM_PID" || e2e_fail "openbox ended at start: $(cat "$E2E_TMP/openbox.err")"
+        e2e_wm_running
+    }
+    e2e_until 30 _e2e_wm_up || e2e_fail "openbox did not take the screen within 30s: $(cat "$E2E_TMP/openbox.err")"
 }
