@@ -264,18 +264,8 @@ TEST(WaylandModalRun, EscAndTheCloseButtonEndTheMainDialog)
         g_messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(Record);
         CVelkorDlg dialog;
-        GetApp()->m_pMainWnd = &dialog;
-        QTimer::singleShot(0, [&, end = end] {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()));
-            end(dialog);
-        });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-99); });
-        watchdog.start(5000);
-        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(RunAsMainWindowUntil(dialog, [&, end = end] { end(dialog); }), IDCANCEL);
         EXPECT_FALSE(dialog.HasWindow());
-        GetApp()->m_pMainWnd = nullptr;
         qInstallMessageHandler(previous);
         EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
     }

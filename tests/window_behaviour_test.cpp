@@ -362,19 +362,8 @@ TEST(MainDialogModalRun, EndsWithCancel)
     for (const auto& [name, end] : enders) {
         SCOPED_TRACE(name);
         CVelkorDlg dialog;
-        GetApp()->m_pMainWnd = &dialog;
-        QTimer::singleShot(0, [&, end = end] {
-            ASSERT_TRUE(dialog.Window() && dialog.Window()->isVisible());
-            end(dialog);
-        });
-        // Should the dialog ignore the way out, this ends the run with a code no test expects.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-99); });
-        watchdog.start(5000);
-        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(RunAsMainWindowUntil(dialog, [&, end = end] { end(dialog); }), IDCANCEL);
         EXPECT_FALSE(dialog.HasWindow());
-        GetApp()->m_pMainWnd = nullptr;
     }
 }
 

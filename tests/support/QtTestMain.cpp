@@ -6,6 +6,7 @@
 #include "platform/WinApp.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -71,4 +72,20 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     LoadToolkitTranslations();
     return RUN_ALL_TESTS();
+}
+
+INT_PTR RunAsMainWindowUntil(CDialog& dialog, const std::function<void()>& end)
+{
+    GetApp()->m_pMainWnd = &dialog;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(dialog.Window() && QTest::qWaitForWindowExposed(dialog.Window()));
+        end();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-99); });
+    watchdog.start(5000);
+    const INT_PTR code = dialog.DoModal();
+    GetApp()->m_pMainWnd = nullptr;
+    return code;
 }

@@ -48,3 +48,8 @@ inline QLabel* LabelOf(const CDialog& dialog, int id)
 
 // Lets queued events run.
 void ProcessEvents();
+
+// Runs `dialog` modally as start-up does (recorded as the main window) and calls `end` once its
+// window is exposed. Should the dialog ignore the way out, a watchdog ends the run with -99, a code
+// no test expects. Returns the run's end code.
+INT_PTR RunAsMainWindowUntil(CDialog& dialog, const std::function<void()>& end);
