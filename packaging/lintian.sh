@@ -43,8 +43,8 @@ checked=$package
 if ((EUID == 0)); then
     copy=$(mktemp -d "${TMPDIR:-/tmp}/zov-lintian.XXXXXX")
     trap 'rm -rf "$copy"' EXIT
-    chmod 755 "$copy"
     install -m 644 "$package" "$copy/"
+    chown -R nobody:nogroup "$copy"
     checked=$copy/$(basename "$package")
     lintian=(env HOME="$copy" setpriv --reuid=nobody --regid=nogroup --clear-groups lintian)
 fi
@@ -52,6 +52,8 @@ echo "-- lintian $(lintian --print-version) $(basename "$package"):"
 rc=0
 output=$("${lintian[@]}" --fail-on error,warning "$checked" 2>&1) || rc=$?
 [[ -z $output ]] || echo "$output"
-((rc == 0)) && [[ -z $output ]] || fail "lintian: the package has errors or warnings (exit status $rc)"
+if ((rc != 0)) || [[ -n $output ]]; then
+    fail "lintian: the package has errors or warnings (exit status $rc)"
+fi
 overridden=$(sed -n 's/^zov-oziror: //p' "$here/packaging/lintian-overrides" | paste -sd, -)
 echo "PASS: lintian: no error, no warning (overridden, see packaging/lintian-overrides: ${overridden:-none})"

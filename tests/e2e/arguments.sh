@@ -70,8 +70,9 @@ for row in "${cases[@]}"; do
         || e2e_fail "$name (${arguments[*]}): the window is not the one started without arguments"
     changed=$(compare -metric AE "$E2E_TMP/plain.png" "$E2E_TMP/$name.png" null: 2>&1) || true
     # A blinking text cursor may be caught in either phase.
-    [[ $changed =~ ^[0-9]+$ ]] && ((changed <= 64)) \
-        || e2e_fail "$name (${arguments[*]}): the dialog looks different from the one started without arguments ($changed)"
+    if [[ ! $changed =~ ^[0-9]+$ ]] || ((changed > 64)); then
+        e2e_fail "$name (${arguments[*]}): the dialog looks different from the one started without arguments ($changed)"
+    fi
     e2e_note "$name (${arguments[*]}): same caption, class, icon, place, size and picture"
 done
 echo "PASS: Qt's options change nothing"
