@@ -5,5 +5,5 @@
 int main(int argc, char** argv)
 {
     CWinApp* app = GetApp();
-    return app ? app->Run(argc, argv) : 1;
+    return app ? app->Run(argc > 0 ? argv[0] : nullptr) : 1;
 }

@@ -8,7 +8,8 @@
 
 std::u16string GetModuleFileName()
 {
-    // The link names the file as it is now, under whatever name it was started.
+    // The executable file itself, under its name on disk now: started through a symbolic link,
+    // the link's target (the link's own name and directory play no part).
     return ToU16(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
 }
 

@@ -149,7 +149,7 @@ void CWinApp::OnHelp()
         AppMessageBox(kHelpFailed, MB_OK | MB_ICONEXCLAMATION);
 }
 
-int CWinApp::Run(int argc, char** argv)
+int CWinApp::Run(char* programName)
 {
     InitFromModule();
     if (!HasDisplay()) {
@@ -159,7 +159,13 @@ int CWinApp::Run(int argc, char** argv)
             title.toLocal8Bit().constData());
         return 1;
     }
-    QApplication application(argc, argv);
+    // The program reads no command line, and nor may the toolkit: its options (-style, -reverse,
+    // -stylesheet, -qwindowtitle...) would let a launcher's Exec line change the program. It gets
+    // the name alone; the platform is still chosen through QT_QPA_PLATFORM, as on any Qt desktop.
+    char fallbackName[] = "zov-oziror";
+    char* toolkitArgv[] = {programName != nullptr ? programName : fallbackName, nullptr};
+    int toolkitArgc = 1;
+    QApplication application(toolkitArgc, toolkitArgv);
     // The program never runs a loop of its own; closing a last window must not end a modal run.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral("zov-oziror"));

@@ -34,7 +34,8 @@ public:
     void OnHelp();
 
     // The entry point: toolkit start, title, OnAppStart, exit. Returns the process exit status.
-    int Run(int argc, char** argv);
+    // Only the program's name (argv[0], may be null) is taken from the command line.
+    int Run(char* programName);
 
 protected:
     static const MessageMap* GetThisMessageMap();
