@@ -107,6 +107,12 @@ e2e_main_window()
     ids=$(timeout "$E2E_TIMEOUT" xdotool search --sync --all --onlyvisible --pid "$1" --name '^zov-oziror$') \
         || e2e_fail "no window \"zov-oziror\" of process $1 was mapped within ${E2E_TIMEOUT}s"
     [[ $(wc -l <<<"$ids") -eq 1 ]] || e2e_fail "more than one window \"zov-oziror\" at start: $ids"
+    # Under a window manager, the window once managed: openbox frames windows only after it has
+    # grabbed its key bindings, which a test may be about to press.
+    if [[ -n ${WM_PID:-} ]]; then
+        e2e_until "$E2E_TIMEOUT" e2e_framed "$ids" \
+            || e2e_fail "the window manager did not frame window $ids within ${E2E_TIMEOUT}s ($(e2e_x_state))"
+    fi
     echo "$ids"
 }
 
@@ -123,6 +129,11 @@ e2e_other_window()
     e2e_until "$E2E_TIMEOUT" _e2e_find_other \
         || e2e_fail "$what did not appear within ${E2E_TIMEOUT}s"
     echo "$found"
+}
+
+e2e_framed()
+{
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '
 }
 
 e2e_viewable()
@@ -210,26 +221,59 @@ e2e_size()
     xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }'
 }
 
+# For failure messages: whether the X server answers, and who else is connected to it.
+e2e_x_state()
+{
+    if xdpyinfo >/dev/null 2>&1; then
+        echo "X server $DISPLAY answers; clients: $(xlsclients 2>/dev/null | awk '{ print $2 }' | tr '\n' ' ')"
+    else
+        echo "X server $DISPLAY does not answer"
+    fi
+}
+
 e2e_wm_running()
 {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # e2e_start_openbox: starts openbox with its stock, system-wide configuration (Alt+Space opens its
-# own window menu, as on GNOME and KDE) and waits until it manages the screen. WM_PID is its id.
+# own window menu, as on GNOME and KDE) and waits until it has started: its theme loaded, its key
+# bindings grabbed, and still running a moment later. WM_PID is its id.
+#
+# FIXME: now and then (about one start in thirty on the 2-core build machine, only inside CTest)
+# openbox ends with status 1 and no word within its first second, as on a signal it does not expect;
+# not reproduced by hand or under strace. Such a start is tried again, and said so.
 e2e_start_openbox()
 {
     e2e_require openbox xprop
+    local attempt rc
     mkdir -p "$E2E_TMP/wm-config"
-    XDG_CONFIG_HOME=$E2E_TMP/wm-config openbox --config-file /etc/xdg/openbox/rc.xml \
-        >"$E2E_TMP/openbox.out" 2>"$E2E_TMP/openbox.err" &
-    WM_PID=$!
-    E2E_PIDS+=("$WM_PID")
-    # A loaded machine (CI runs two suites at once) can take openbox well over ten seconds to start.
-    _e2e_wm_up()
-    {
-        e2e_running "$WM_PID" || e2e_fail "openbox ended at start: $(cat "$E2E_TMP/openbox.err")"
-        e2e_wm_running
-    }
-    e2e_until 30 _e2e_wm_up || e2e_fail "openbox did not take the screen within 30s: $(cat "$E2E_TMP/openbox.err")"
+    for attempt in 1 2 3; do
+        XDG_CONFIG_HOME=$E2E_TMP/wm-config openbox --config-file /etc/xdg/openbox/rc.xml \
+            >"$E2E_TMP/openbox.out" 2>"$E2E_TMP/openbox.err" &
+        WM_PID=$!
+        E2E_PIDS+=("$WM_PID")
+        # A loaded machine (CI runs two suites at once) can take openbox well over ten seconds.
+        e2e_until 30 _e2e_openbox_started || e2e_fail "openbox did not start within 30s ($(e2e_x_state)): $(cat "$E2E_TMP/openbox.err")"
+        sleep 1
+        e2e_running "$WM_PID" && return 0
+        rc=0
+        wait "$WM_PID" || rc=$?
+        e2e_note "openbox ended at start with status $rc ($(e2e_x_state)): $(cat "$E2E_TMP/openbox.err"); starting it again"
+    done
+    e2e_fail "openbox ended at start three times"
+}
+
+# True once openbox has loaded its theme (set on the root window after its configuration); true as
+# well when it has ended, which its caller tells apart.
+_e2e_openbox_started()
+{
+    e2e_running "$WM_PID" || return 0
+    e2e_wm_running && xprop -root _OB_THEME 2>/dev/null | grep -q ' = '
+}
+
+# e2e_wm_alive: fails, saying so, when the window manager started above has ended.
+e2e_wm_alive()
+{
+    e2e_running "$WM_PID" || e2e_fail "openbox has ended ($(e2e_x_state)): $(cat "$E2E_TMP/openbox.err")"
 }

@@ -50,7 +50,7 @@ openbox_menu_open()
 # keyboard, so the Esc that closes it never reaches the dialog (which Esc would end).
 ! openbox_menu_open || e2e_fail "an openbox menu is open before Alt+Space"
 e2e_key alt+space
-e2e_until 5 openbox_menu_open || e2e_fail "Alt+Space did not open openbox's window menu"
+e2e_until 5 openbox_menu_open || { e2e_wm_alive; e2e_fail "Alt+Space did not open openbox's window menu"; }
 only_the_dialog || e2e_fail "Alt+Space opened a window of the program under openbox: $(e2e_windows "$APP_PID" '.*')"
 e2e_key Escape
 e2e_until 5 eval '! openbox_menu_open' || e2e_fail "Esc did not close openbox's window menu"
