@@ -113,9 +113,10 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
         return edit;
     }
     case ControlKind::Static: {
-        auto* label = ShowsAValue(c) ? new ValueText(parent) : new QLabel(parent);
+        const bool value = ShowsAValue(c);
+        auto* label = value ? new ValueText(parent) : new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
-        if (ShowsAValue(c))
+        if (value)
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if ((c.style & SS_TYPEMASK) == SS_ICON) {
             label->setPixmap(ToQIcon(LoadIcon(c.iconId)).pixmap(kStandardIconSize, kStandardIconSize));

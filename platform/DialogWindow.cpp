@@ -119,16 +119,12 @@ void DialogWindow::PaintDefault()
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     // The desktop's context-menu keys reach the dialog when the focused control has no menu of its
-    // own (a button): the own menu opens there, since the window manager may keep Alt+Space.
-    if (event->reason() == QContextMenuEvent::Keyboard) {
-        ShowSystemMenu(event->globalPos());
-        event->accept();
-        return;
-    }
-    // A click only on the dialog's own background, which static texts and group frames are drawn
-    // on: edit boxes and result texts keep their own menus, and buttons take no right click.
+    // own (a button): the own menu opens there, since the window manager may keep Alt+Space. A
+    // click counts only on the dialog's own background, which static texts and group frames are
+    // drawn on: edit boxes and result texts keep their own menus, and buttons take no right click.
     QWidget* hit = childAt(event->pos());
-    if (hit == nullptr || qobject_cast<QGroupBox*>(hit) || qobject_cast<QLabel*>(hit)) {
+    if (event->reason() == QContextMenuEvent::Keyboard || hit == nullptr || qobject_cast<QGroupBox*>(hit)
+        || qobject_cast<QLabel*>(hit)) {
         ShowSystemMenu(event->globalPos());
         event->accept();
         return;

@@ -101,15 +101,11 @@ TitleBar* TitleBar::Of(const QWidget* window)
 
 std::vector<TitleBar::Button> TitleBar::Buttons() const
 {
-    const QWidget* window = parentWidget();
-    const Qt::WindowFlags flags = m_flags;
+    // No maximise: every window of the program has a fixed size.
     std::vector<Button> buttons;
-    if (flags & Qt::WindowMinimizeButtonHint)
+    if (m_flags & Qt::WindowMinimizeButtonHint)
         buttons.push_back(Button::Minimise);
-    // A window of fixed size has nothing to maximise, whatever its flags say.
-    if ((flags & Qt::WindowMaximizeButtonHint) && window->minimumSize() != window->maximumSize())
-        buttons.push_back(Button::Maximise);
-    if (flags & Qt::WindowCloseButtonHint)
+    if (m_flags & Qt::WindowCloseButtonHint)
         buttons.push_back(Button::Close);
     return buttons;
 }
@@ -166,9 +162,6 @@ void TitleBar::paintEvent(QPaintEvent*)
         case Button::Minimise:
             p.drawLine(QPointF(glyph.left(), middle + half), QPointF(glyph.right(), middle + half));
             break;
-        case Button::Maximise:
-            p.drawRect(QRectF(glyph.left(), middle - half, glyph.width(), glyph.width()));
-            break;
         case Button::Close:
             p.drawLine(QPointF(glyph.left(), middle - half), QPointF(glyph.right(), middle + half));
             p.drawLine(QPointF(glyph.left(), middle + half), QPointF(glyph.right(), middle - half));
@@ -201,9 +194,6 @@ void TitleBar::Press(Button button)
     switch (button) {
     case Button::Minimise:
         window->showMinimized();
-        break;
-    case Button::Maximise:
-        window->isMaximized() ? window->showNormal() : window->showMaximized();
         break;
     case Button::Close:
         window->close(); // as the compositor's close request would

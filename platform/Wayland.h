@@ -26,7 +26,7 @@ QPoint AddOwnTitleBar(QWidget& window);
 class TitleBar final : public QWidget {
     Q_OBJECT
 public:
-    enum class Button { Minimise, Maximise, Close };
+    enum class Button { Minimise, Close };
 
     TitleBar(QWidget& window, Qt::WindowFlags flags);
 

@@ -18,8 +18,7 @@ e2e_wait_focus "$main"
 e2e_type abc
 e2e_key alt+t
 box=$(e2e_other_window "$APP_PID" '^zov-oziror$' "$main" "the integer message box")
-xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")\$" \
-    || e2e_fail "the message box is not owned by the dialog: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+e2e_expect_owner "$box" "$main" "the message box"
 e2e_wait_focus "$box"
 e2e_key Return
 e2e_wait_gone "$box"

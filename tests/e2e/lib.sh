@@ -171,9 +171,9 @@ e2e_type()
     xdotool type --delay 40 "$1"
 }
 
-# e2e_copy_expect TEXT: copies the focused box (Ctrl+A, Ctrl+C) and waits until the clipboard holds
-# TEXT; fails showing what it held instead.
-e2e_copy_expect()
+# e2e_clipboard_expect TEXT: waits until the clipboard holds TEXT; fails, leaving what it held in
+# E2E_CLIPBOARD.
+e2e_clipboard_expect()
 {
     local expected=$1
     E2E_CLIPBOARD=""
@@ -182,8 +182,22 @@ e2e_copy_expect()
         E2E_CLIPBOARD=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || E2E_CLIPBOARD="(nothing)"
         [[ $E2E_CLIPBOARD == "$expected" ]]
     }
+    e2e_until 5 _e2e_clipboard_is
+}
+
+# e2e_copy_expect TEXT: copies the focused box (Ctrl+A, Ctrl+C) and waits until the clipboard holds
+# TEXT; fails showing what it held instead.
+e2e_copy_expect()
+{
     e2e_key ctrl+a ctrl+c
-    e2e_until 5 _e2e_clipboard_is || return 1
+    e2e_clipboard_expect "$1"
+}
+
+# e2e_expect_owner BOX OWNER WHAT: fails unless window BOX is transient for (owned by) OWNER.
+e2e_expect_owner()
+{
+    xprop -id "$1" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$2")\$" \
+        || e2e_fail "$3 is not owned by window $2: $(xprop -id "$1" WM_TRANSIENT_FOR)"
 }
 
 # e2e_shot ID FILE: a PNG of window ID once its picture has settled, so that a window caught before

@@ -95,8 +95,7 @@ reaped()
 case $mode in
 fails)
     box=$(e2e_other_window "$APP_PID" '^zov-oziror$' "$main" "the warning box")
-    xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$about")\$" \
-        || e2e_fail "the warning box is not owned by the about box: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+    e2e_expect_owner "$box" "$about" "the warning box"
     e2e_wait_focus "$box"
     e2e_key Return
     e2e_wait_gone "$box"
@@ -121,16 +120,6 @@ stays)
     sleep 4
     no_message_box || e2e_fail "a message box came: $(e2e_windows "$APP_PID" '^zov-oziror$')"
     e2e_running "$opener" || e2e_fail "the opener was ended"
-    e2e_key Escape
-    e2e_wait_gone "$about"
-    e2e_wait_focus "$main"
-    e2e_key Escape
-    e2e_wait_exit "$APP_PID" 5 || e2e_fail "the program still runs 5s after Esc"
-    ((APP_RC == 0)) || e2e_fail "the program ended with status $APP_RC: $(cat "$E2E_TMP/app.err")"
-    e2e_running "$opener" || e2e_fail "the opener ended with the program"
-    e2e_note "the program ended with status 0, its opener still running"
-    echo "PASS: an opener still running counts as started and outlives the program"
-    exit 0
     ;;
 esac
 
@@ -140,4 +129,8 @@ e2e_wait_focus "$main"
 e2e_key Escape
 e2e_wait_exit "$APP_PID" 5 || e2e_fail "the program still runs 5s after Esc"
 ((APP_RC == 0)) || e2e_fail "the program ended with status $APP_RC: $(cat "$E2E_TMP/app.err")"
+if [[ $mode == stays ]]; then
+    e2e_running "$opener" || e2e_fail "the opener ended with the program"
+    e2e_note "the program ended with status 0, its opener still running"
+fi
 echo "PASS: the opener ($mode) got $url and its result decided"

@@ -47,8 +47,7 @@ for row in "${cases[@]}"; do
     box=$(e2e_other_window "$APP_PID" '.*' "$main" "the integer message box of $file")
     name=$(xdotool getwindowname "$box")
     [[ $name == "$title" ]] || e2e_fail "$file: message box captioned '$name', expected '$title'"
-    xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")\$" \
-        || e2e_fail "$file: message box not owned by the dialog: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+    e2e_expect_owner "$box" "$main" "$file: the message box"
     e2e_wait_focus "$box"
 
     e2e_key Return # its OK button has the focus

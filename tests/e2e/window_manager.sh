@@ -99,12 +99,7 @@ e2e_until 5 atspi extents "$APP_PID" "2011-01-01 00:00:00" >/dev/null || e2e_fai
 read -r x y w h < <(atspi extents "$APP_PID" "2011-01-01 00:00:00")
 xdotool mousemove $((x + 1)) $((y + h / 2)) mousedown 1 mousemove $((x + w - 2)) $((y + h / 2)) mouseup 1
 e2e_key ctrl+c
-clipboard_is()
-{
-    E2E_CLIPBOARD=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || E2E_CLIPBOARD="(nothing)"
-    [[ $E2E_CLIPBOARD == "$1" ]]
-}
-e2e_until 5 clipboard_is "2011-01-01 00:00:00" \
+e2e_clipboard_expect "2011-01-01 00:00:00" \
     || e2e_fail "after dragging over the time text and Ctrl+C the clipboard holds '$E2E_CLIPBOARD'"
 
 read -r x y w h < <(atspi extents "$APP_PID" "1970-01-01 08:00:00")
@@ -115,7 +110,7 @@ for item in 全选 复制; do
     ! grep -qx "$about_item" <<<"$MENU_ITEMS" || e2e_fail "a right click on the reverse text: the own menu"
     e2e_until 5 only_the_dialog || e2e_fail "the reverse text's menu stayed open after $item"
 done
-e2e_until 5 clipboard_is "1970-01-01 08:00:00" \
+e2e_clipboard_expect "1970-01-01 08:00:00" \
     || e2e_fail "after 全选 and 复制 on the reverse text the clipboard holds '$E2E_CLIPBOARD'"
 
 # A right click beside the results, on the dialog's background, still opens the own menu; and its
