@@ -2,9 +2,10 @@
 # Builds the Debian package: the program alone, in Release, in a build directory of its own
 # (build-deb/ unless given), then CPack. The last line printed is the package's path.
 #
-# Hardened as Debian hardens its own packages (dpkg-buildflags with every hardening feature) plus
-# control-flow protection, for every executable the build makes. Reproducible: the same commit
-# gives the same .deb byte for byte, wherever it is checked out and whenever it is built.
+# Hardened as Debian hardens its own packages (dpkg-buildflags with every hardening feature), plus
+# what Debian 12's dpkg does not add yet (control-flow and stack-clash protection), for every
+# executable the build makes. Reproducible: the same commit gives the same .deb byte for byte,
+# wherever it is checked out and whenever it is built (packaging/reproducible.sh checks it).
 #
 # Usage: packaging/deb.sh [build-dir]
 set -euo pipefail
@@ -13,26 +14,28 @@ build=${1:-$here/build-deb}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
-# Every time stamp the package holds (archive members, Qt's resources) is the last commit's; out of
-# a tree without its history, the changelog's newest entry's. One set by the caller wins.
+# Every time stamp the package holds (CPack's archive members, rcc's resource entries, which would
+# otherwise be the checkout's file times) is the last commit's; out of a tree without its history,
+# the changelog's newest entry's. One set by the caller wins.
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     SOURCE_DATE_EPOCH=$(git -C "$here" log -1 --format=%ct 2>/dev/null) \
         || SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$here/packaging/changelog" -S Timestamp)
 fi
 export SOURCE_DATE_EPOCH
-# rcc stamps each resource with its file's time, which is the time of the checkout.
-export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 
 # The checkout's and the build directory's paths reach debug information, __FILE__ and so the
 # build id, which stripping keeps: both are mapped to fixed names (the last matching map wins).
-# Debian's own map is of the current directory, whatever that is: ours replaces it.
-export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -fcf-protection"
-cxxflags+=" -ffile-prefix-map=$here=. -ffile-prefix-map=$build=build"
+# Debian's own maps are of the current directory, whatever that is: ours replace them, quoted for
+# the shell that runs the compiler, as a path may hold spaces.
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -fstack-clash-protection"
+# Control-flow protection (indirect branch tracking, shadow stack) is an option of x86's only.
+[[ $(dpkg --print-architecture) != amd64 ]] || cxxflags+=" -fcf-protection"
+cxxflags+=" $(printf '%q' "-ffile-prefix-map=$here=.") $(printf '%q' "-ffile-prefix-map=$build=build")"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" \
+    "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags" \
     -DZOV_BUILD_TESTS=OFF -DZOV_BENCH=OFF -DZOV_FUZZ=OFF -DZOV_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # CPack says "CPack: - package: <path> generated."
