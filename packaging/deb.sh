@@ -22,13 +22,18 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
         || SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$here/packaging/changelog" -S Timestamp)
 fi
 export SOURCE_DATE_EPOCH
+# CPack takes the modes of the .deb and of the directories in it from the umask: Debian's, whoever
+# builds.
+umask 022
 
-# The checkout's and the build directory's paths reach debug information, __FILE__ and so the
-# build id, which stripping keeps: both are mapped to fixed names (the last matching map wins).
-# Debian's own maps are of the current directory, whatever that is: ours replace them, quoted for
-# the shell that runs the compiler, as a path may hold spaces.
+# No path of the checkout or of the build directory may reach the program, through __FILE__ or
+# debug information and so the build id, which stripping keeps. Both are mapped to fixed names (the
+# last matching map wins), quoted for the shell that runs the compiler, as a path may hold spaces;
+# Debian's own maps are of the current directory, whatever that is. No debug information at all:
+# CPack strips it anyway, and it would hold the way from the build directory to moc's headers
+# (../../../platform), which differs with where the build directory lies.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -fstack-clash-protection"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -g0 -fstack-clash-protection"
 # Control-flow protection (indirect branch tracking, shadow stack) is an option of x86's only.
 [[ $(dpkg --print-architecture) != amd64 ]] || cxxflags+=" -fcf-protection"
 cxxflags+=" $(printf '%q' "-ffile-prefix-map=$here=.") $(printf '%q' "-ffile-prefix-map=$build=build")"
