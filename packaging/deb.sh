@@ -14,9 +14,8 @@ build=${1:-$here/build-deb}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
-# Every time stamp the package holds (CPack's archive members, rcc's resource entries, which would
-# otherwise be the checkout's file times) is the last commit's; out of a tree without its history,
-# the changelog's newest entry's. One set by the caller wins.
+# Every time stamp the package holds (CPack's archive members) is the last commit's; out of a tree
+# without its history, the changelog's newest entry's. One set by the caller wins.
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     SOURCE_DATE_EPOCH=$(git -C "$here" log -1 --format=%ct 2>/dev/null) \
         || SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$here/packaging/changelog" -S Timestamp)
