@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package as the README builds it (packaging/deb.sh), checked by Debian's own checker:
-# no error and no warning. The version is one everywhere: the project's is the package's upstream
+# The Debian package as the README builds it (packaging/deb.sh), checked by Debian's own checkers:
+# lintian finds no error, no warning and no hardening tag, and hardening-check no "no" for any
+# executable it installs. The version is one everywhere: the project's is the package's upstream
 # version, the newest AppStream release's and the manual page's; the changelog's is the package's.
 #
 # Usage: packaging/lintian.sh <build-dir for the package> <project version>
@@ -14,7 +15,9 @@ fail()
     echo "FAIL: $*" >&2
     exit 1
 }
-command -v lintian >/dev/null || fail "lintian is missing (scripts/setup installs it)"
+for tool in lintian hardening-check; do
+    command -v $tool >/dev/null || fail "$tool is missing (scripts/setup installs it)"
+done
 
 package=$("$here/packaging/deb.sh" "$build" | tail -n1)
 echo "-- package: $package"
@@ -36,24 +39,50 @@ echo "-- versions: project $version, package $deb_version, changelog $changelog_
 [[ $release == "$version" ]] || fail "the newest AppStream release is $release, the project $version"
 [[ $manual_version == "$version" ]] || fail "the manual page names version '$manual_version', the project $version"
 
-# Its tags, the informational ones aside; anything it says is a finding. It is not meant to run
-# as root (and says so): as root, it checks a copy as nobody.
+# Every ELF executable the package installs, whatever its name and place, as hardening-check sees
+# it. Control-flow protection cannot show on Debian 12: glibc's start files (Scrt1.o, crti.o,
+# crtn.o) carry no IBT/SHSTK property, so the linker leaves it off every program linked with them,
+# Debian's own ls and bash too. What we compile must carry it: every object of the build.
+tree=$(mktemp -d "${TMPDIR:-/tmp}/zov-hardening.XXXXXX")
+trap 'rm -rf "$tree" "${copy:-}"' EXIT
+dpkg-deb -x "$package" "$tree"
+executables=0
+while IFS= read -r -d '' file; do
+    [[ $(head -c 4 "$file") == $'\x7fELF' ]] || continue
+    executables=$((executables + 1))
+    report=$(hardening-check --nocfprotection "$file") || { echo "$report"; fail "hardening-check: ${file#"$tree"}"; }
+    echo "${report/"$tree"/}"
+done < <(find "$tree" -type f -perm -u+x -print0 | sort -z)
+((executables > 0)) || fail "the package installs no ELF executable"
+if [[ $(dpkg --print-architecture) == amd64 ]]; then
+    unmarked=()
+    while IFS= read -r -d '' object; do
+        readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || unmarked+=("${object#"$build"/}")
+    done < <(find "$build" -name '*.o' -print0)
+    ((${#unmarked[@]} == 0)) || fail "built without control-flow protection: ${unmarked[*]}"
+fi
+echo "PASS: hardening-check: $executables executable(s), no \"no\"; every object with control-flow protection"
+
+# Its tags, the informational ones aside but for hardening; anything else it says is a finding. It
+# is not meant to run as root (and says so): as root, it checks a copy as nobody, started in that
+# copy, since the build directory may be one nobody can enter (a checkout in root's home, 0700).
+# The copy is not under TMPDIR, which may be private as well.
 lintian=(lintian)
 checked=$package
 if ((EUID == 0)); then
-    copy=$(mktemp -d "${TMPDIR:-/tmp}/zov-lintian.XXXXXX")
-    trap 'rm -rf "$copy"' EXIT
+    copy=$(mktemp -d /tmp/zov-lintian.XXXXXX)
     install -m 644 "$package" "$copy/"
     chown -R nobody:nogroup "$copy"
     checked=$copy/$(basename "$package")
-    lintian=(env HOME="$copy" setpriv --reuid=nobody --regid=nogroup --clear-groups lintian)
+    lintian=(env HOME="$copy" TMPDIR="$copy" setpriv --reuid=nobody --regid=nogroup --clear-groups lintian)
 fi
 echo "-- lintian $(lintian --print-version) $(basename "$package"):"
 rc=0
-output=$("${lintian[@]}" --fail-on error,warning "$checked" 2>&1) || rc=$?
+output=$(cd "$(dirname "$checked")" && "${lintian[@]}" --display-info --fail-on error,warning "$checked" 2>&1) || rc=$?
 [[ -z $output ]] || echo "$output"
-if ((rc != 0)) || [[ -n $output ]]; then
-    fail "lintian: the package has errors or warnings (exit status $rc)"
+findings=$(grep -v '^I: ' <<<"$output"; grep '^I: [^ ]* hardening-' <<<"$output") || true
+if ((rc != 0)) || [[ -n $findings ]]; then
+    fail "lintian: the package has errors, warnings or hardening tags (exit status $rc)"
 fi
 overridden=$(sed -n 's/^zov-oziror: //p' "$here/packaging/lintian-overrides" | paste -sd, -)
-echo "PASS: lintian: no error, no warning (overridden, see packaging/lintian-overrides: ${overridden:-none})"
+echo "PASS: lintian: no error, no warning, no hardening tag (overridden, see packaging/lintian-overrides: ${overridden:-none})"
