@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -106,6 +107,11 @@ void CWinApp::OnHelp()
 
 int CWinApp::Run(char* programName)
 {
+    // Some launchers hand on SIGCHLD ignored; the kernel would then reap the desktop's opener
+    // before its result could be read. Nothing has been started yet.
+    struct sigaction childDefault { };
+    childDefault.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &childDefault, nullptr);
     InitFromModule();
     if (!HasDisplay()) {
         const QString title = ToQString(m_title);
