@@ -656,7 +656,7 @@ TEST_F(DesktopOpenerTest, AnOpenerStillRunningWhenTheGracePeriodEndsCountsAsStar
         visitedAfter = about.GetLink().IsVisited();
     });
     EXPECT_TRUE(visitedWhileRunning);
-    EXPECT_TRUE(runningWhenVisited) << "the opener ended before the test let it";
+    EXPECT_TRUE(runningWhenVisited) << "the opener was ended as it counted as started";
     EXPECT_TRUE(boxes.empty()) << "a failure after the grace period was reported";
     EXPECT_TRUE(visitedAfter);
 }
