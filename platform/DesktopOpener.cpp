@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,8 +18,7 @@ extern char** environ; // NOLINT: the C library's, for posix_spawnp
 namespace {
 
 constexpr char kOpener[] = "xdg-open";
-// Openers that start a browser of their own often wait for it to end.
-constexpr int kCountsAsStartedAfterMs = 3000;
+std::chrono::milliseconds g_gracePeriod = kOpenerGracePeriod;
 // Only where the kernel has no process descriptors.
 constexpr int kExitPollMs = 100;
 
@@ -78,7 +78,7 @@ public:
     {
         m_grace.setSingleShot(true);
         connect(&m_grace, &QTimer::timeout, this, [this] { Decide(kOpenerStarted); });
-        m_grace.start(kCountsAsStartedAfterMs);
+        m_grace.start(g_gracePeriod);
         // Debian 12's C library declares its wrapper without C linkage.
         m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         if (m_pidfd >= 0) {
@@ -110,7 +110,7 @@ private:
         if (m_ended)
             m_ended->setEnabled(false);
         m_poll.stop();
-        // Reaped by someone else (SIGCHLD ignored): it ran, its result is lost.
+        // Reaped by someone else (SIGCHLD ignored since start-up): it ran, its result is lost.
         Decide(reaped == m_pid ? FromWaitStatus(status) : kOpenerStarted);
         deleteLater();
     }
@@ -140,11 +140,30 @@ void OpenWithDesktopOpener(const QString& url, QObject* receiver, std::function<
     QByteArray address = QUrl(url).toEncoded();
     QByteArray opener(kOpener);
     char* argv[] = {opener.data(), address.data(), nullptr};
+    // A job of its own, whatever the program was started with: Ctrl+C in the program's terminal
+    // or the terminal's end must not end the opener nor the browser it waits for, and a launcher's
+    // ignored or blocked signals are not the opener's.
+    sigset_t everySignal;
+    sigfillset(&everySignal);
+    sigset_t noSignal;
+    sigemptyset(&noSignal);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(
+        &attributes, static_cast<short>(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+    posix_spawnattr_setsigdefault(&attributes, &everySignal);
+    posix_spawnattr_setsigmask(&attributes, &noSignal);
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, kOpener, nullptr, nullptr, argv, environ);
+    const int error = posix_spawnp(&pid, kOpener, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         done(FromSpawnError(error));
         return;
     }
     new OpenerRun(pid, receiver, std::move(done));
+}
+
+void SetOpenerGracePeriod(std::chrono::milliseconds period)
+{
+    g_gracePeriod = period;
 }

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/Exchange.h"
 #include "platform/Icon.h"
+#include "platform/MessageBox.h"
 #include "platform/QtBridge.h"
 #include "platform/SystemMenu.h"
 #include "platform/Wayland.h"

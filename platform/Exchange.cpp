@@ -3,7 +3,7 @@
 #include "platform/Dialog.h"
 #include "platform/Exception.h"
 #include "platform/IntegerParse.h"
-#include "platform/WinApp.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/DialogWindow.h"
 #include "platform/Exchange.h"
 #include "platform/QtBridge.h"
-#include "platform/WinApp.h"
+#include "platform/MessageBox.h"
 
 #include <QEnterEvent>
 #include <QEvent>

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 inline QString ToQString(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -22,9 +20,6 @@ inline std::u16string ToU16(const QString& text)
 
 // The picture behind an icon handle; an empty icon for null.
 const QIcon& ToQIcon(HICON icon);
-
-// A message box owned by `owner` with the given caption and type (MB_* buttons and icon).
-int ShowMessageBox(QWidget* owner, std::u16string_view text, std::u16string_view caption, UINT type);
 
 // The font a template names, mapped to an installed face, at `pointSize` for a 96-dpi screen.
 class QFont;

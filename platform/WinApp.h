@@ -56,13 +56,5 @@ std::u16string HelpFileFromModulePath(std::u16string_view modulePath);
 // The one application object, or null before it is constructed.
 CWinApp* GetApp();
 
-// The application message box: captioned with the application title, owned by the main window's
-// last active pop-up (or the main window). With no icon in `type`, OK and OK/Cancel boxes get the
-// exclamation icon. Returns IDOK, IDCANCEL, ...
-int AppMessageBox(std::u16string_view text, UINT type = MB_OK);
-
 // Loads the toolkit's own Simplified Chinese texts (standard buttons, edit menus) for the process.
 void LoadToolkitTranslations();
-
-// The warning sound and friends.
-void MessageBeep(UINT type);

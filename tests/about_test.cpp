@@ -3,12 +3,14 @@
 
 #include "about/AboutDlg.h"
 #include "dialog/VelkorDlg.h"
+#include "platform/DesktopOpener.h"
 #include "platform/DialogUnits.h"
 #include "platform/Icon.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
 #include "tests/support/AboutBoxes.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/StandInOpener.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -17,18 +19,21 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <set>
 
 #include <cerrno>
+#include <pthread.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -486,65 +491,6 @@ TEST_F(AboutFromMainDialogTest, EachOpeningIsAFreshBoxWithTheLinkNotVisited)
 
 // --- The desktop's own opener: stand-in scripts first on PATH --------------------------------------
 
-// A stand-in "xdg-open" in a directory of its own put first on PATH. It records its process id and
-// then the address it was given, and runs `body`, in which @DIR@ names its directory; a null body
-// leaves PATH with no opener at all.
-class StandInOpener {
-public:
-    explicit StandInOpener(const QByteArray& body)
-        : m_oldPath(qgetenv("PATH"))
-    {
-        const QByteArray dir = QFile::encodeName(m_dir.path());
-        if (body.isNull()) {
-            qputenv("PATH", dir);
-            return;
-        }
-        QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(
-            QByteArray("#!/bin/sh\n"
-                       "echo $$ > '@DIR@/pid'\n"
-                       "printf '%s\\n' \"$1\" > '@DIR@/url.part' && mv '@DIR@/url.part' '@DIR@/url'\n")
-                .append(body)
-                .append('\n')
-                .replace("@DIR@", dir));
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", dir + ':' + m_oldPath);
-    }
-    ~StandInOpener()
-    {
-        qputenv("PATH", m_oldPath);
-        if (Running())
-            kill(Pid(), SIGKILL);
-    }
-    StandInOpener(const StandInOpener&) = delete;
-    StandInOpener& operator=(const StandInOpener&) = delete;
-
-    [[nodiscard]] bool Started() const { return QFile::exists(m_dir.filePath(QStringLiteral("url"))); }
-    [[nodiscard]] QString Url() const { return Read(QStringLiteral("url")); }
-    [[nodiscard]] pid_t Pid() const { return static_cast<pid_t>(Read(QStringLiteral("pid")).toInt()); }
-    // An opener that has ended but is not yet reaped still counts: only the program's wait ends it.
-    [[nodiscard]] bool Running() const { return Pid() > 0 && kill(Pid(), 0) == 0; }
-    [[nodiscard]] bool Reaped() const { return Pid() > 0 && kill(Pid(), 0) != 0 && errno == ESRCH; }
-    // Lets an opener that waits for it (AfterRelease) end.
-    void Release() const
-    {
-        QFile release(m_dir.filePath(QStringLiteral("release")));
-        EXPECT_TRUE(release.open(QIODevice::WriteOnly));
-    }
-
-private:
-    [[nodiscard]] QString Read(const QString& name) const
-    {
-        QFile file(m_dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-    }
-
-    QTemporaryDir m_dir;
-    QByteArray m_oldPath;
-};
-
 // Waits for the test's release, at most 10 seconds, then ends with `status` as xdg-open does: 3
 // when no browser is there, 4 when the action failed.
 QByteArray AfterRelease(int status)
@@ -563,6 +509,19 @@ void ClickLink(CAboutDlg& about)
 
 class DesktopOpenerTest : public MainDialogFixture {
 protected:
+    // A grace period no test outlasts: every opener ends before it, and its own result decides
+    // however long the machine takes.
+    void SetUp() override
+    {
+        SetOpenerGracePeriod(std::chrono::hours(24));
+        MainDialogFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainDialogFixture::TearDown();
+        SetOpenerGracePeriod(kOpenerGracePeriod);
+    }
+
     // The warning that a failure result of the shell gives, as the link has always shown it.
     QString WarningFor(std::intptr_t result)
     {
@@ -673,24 +632,120 @@ TEST_F(DesktopOpenerTest, TheBoxStaysResponsiveWhileTheOpenerWorksAndItsFailureC
     EXPECT_FALSE(visitedAfter);
 }
 
-TEST_F(DesktopOpenerTest, AnOpenerStillRunningAfterAFewSecondsCountsAsStartedAndIsNeverKilled)
+TEST_F(DesktopOpenerTest, AnOpenerStillRunningWhenTheGracePeriodEndsCountsAsStartedWhateverItsEnd)
 {
-    const StandInOpener opener("exec sleep 60");
+    // The period ends at once; the opener fails only once the test lets it, always after that.
+    SetOpenerGracePeriod(std::chrono::milliseconds(0));
+    const StandInOpener opener(AfterRelease(3));
     std::vector<ShownMessageBox> boxes;
-    bool visited = false;
+    bool visitedWhileRunning = false;
+    bool runningWhenVisited = false;
+    bool visitedAfter = false;
     OpenAbout([&](CAboutDlg& about) {
         boxes = WithMessageBoxes([&] {
             ClickLink(about);
-            visited = QTest::qWaitFor([&] { return about.GetLink().IsVisited(); }, kBoundMs);
+            visitedWhileRunning = QTest::qWaitFor([&] { return about.GetLink().IsVisited(); }, kBoundMs);
+            // The period may end before the opener has so much as said who it is.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Started(); }, kBoundMs));
+            runningWhenVisited = opener.Running();
+            opener.Release();
+            // The program still waits for it, so that it does not stay behind as a zombie.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Reaped(); }, kBoundMs));
+            ProcessEvents();
         });
+        visitedAfter = about.GetLink().IsVisited();
     });
-    EXPECT_TRUE(visited);
-    EXPECT_TRUE(boxes.empty());
-    ProcessEvents();
+    EXPECT_TRUE(visitedWhileRunning);
+    EXPECT_TRUE(runningWhenVisited) << "the opener was ended as it counted as started";
+    EXPECT_TRUE(boxes.empty()) << "a failure after the grace period was reported";
+    EXPECT_TRUE(visitedAfter);
+}
+
+// What a launcher or a script's background job may hand on to the program: hang-up and Ctrl+C
+// ignored, termination blocked. Undone when it ends.
+class InheritedSignals {
+public:
+    InheritedSignals()
+    {
+        struct sigaction ignore { };
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGINT, &ignore, &m_int);
+        sigaction(SIGHUP, &ignore, &m_hangUp);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &blocked, &m_mask);
+    }
+    ~InheritedSignals()
+    {
+        sigaction(SIGINT, &m_int, nullptr);
+        sigaction(SIGHUP, &m_hangUp, nullptr);
+        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+    }
+    InheritedSignals(const InheritedSignals&) = delete;
+    InheritedSignals& operator=(const InheritedSignals&) = delete;
+
+private:
+    struct sigaction m_int { };
+    struct sigaction m_hangUp { };
+    sigset_t m_mask {};
+};
+
+// A line "Name:\tvalue" of /proc/PID/status.
+QString StatusField(pid_t pid, const QString& name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("(process %1 has ended)").arg(pid);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name.toLatin1() + ':'))
+            return QString::fromLatin1(line.mid(name.size() + 1)).trimmed();
+    }
+    return QString();
+}
+
+// A set of signals as /proc shows it (hexadecimal, signal n at bit n - 1), without those the C
+// library keeps for itself (from 32 up to SIGRTMIN): its spawn sets them as it needs.
+std::uint64_t OrdinarySignals(const QString& set)
+{
+    bool ok = false;
+    std::uint64_t bits = set.toULongLong(&ok, 16);
+    if (!ok)
+        return ~std::uint64_t {0};
+    for (int signal = 32; signal < SIGRTMIN; ++signal)
+        bits &= ~(std::uint64_t {1} << (signal - 1));
+    return bits;
+}
+
+TEST_F(DesktopOpenerTest, TheOpenerRunsAsAJobOfItsOwnWhateverTheProgramWasStartedWith)
+{
+    // bash hands on the signal mask it was started with, which Debian's sh clears.
+    const StandInOpener opener("exec sleep 60", "/bin/bash");
+    QString ignored;
+    QString blocked;
+    {
+        const InheritedSignals inherited;
+        OpenAbout([&](CAboutDlg& about) {
+            ClickLink(about);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Started(); }, kBoundMs));
+            // Read from `sleep`, as the stand-in's shell handed them on.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return StatusField(opener.Pid(), QStringLiteral("Name")) == QStringLiteral("sleep"); },
+                kBoundMs));
+            ignored = StatusField(opener.Pid(), QStringLiteral("SigIgn"));
+            blocked = StatusField(opener.Pid(), QStringLiteral("SigBlk"));
+        });
+    }
+    const pid_t pid = opener.Pid();
+    // A session, and so a process group, of its own: what signals the program's terminal or its
+    // process group as a whole (Ctrl+C, the terminal closed) does not reach it.
+    EXPECT_EQ(getsid(pid), pid) << "in session " << getsid(pid) << ", the program's being " << getsid(0);
+    EXPECT_EQ(getpgid(pid), pid);
+    EXPECT_EQ(OrdinarySignals(ignored), 0u)
+        << "signals ignored, as the program had them: " << ignored.toStdString();
+    EXPECT_EQ(OrdinarySignals(blocked), 0u)
+        << "signals blocked, as the program had them: " << blocked.toStdString();
     EXPECT_TRUE(opener.Running()) << "the opener ended with the about box";
-    // The program still waits for it, so that it does not stay behind as a zombie.
-    kill(opener.Pid(), SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Reaped(); }, kBoundMs));
 }
 
 TEST_F(DesktopOpenerTest, AFailureAfterTheBoxClosedShowsNothing)

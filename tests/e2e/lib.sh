@@ -202,13 +202,14 @@ e2e_expect_owner()
 
 # e2e_shot ID FILE: a PNG of window ID once its picture has settled, so that a window caught before
 # its first paint is not taken for its look. Settled: two shots in a row differ in no more pixels
-# than a blinking text cursor covers.
+# than a blinking text cursor covers. Silent: import rings the bell for each shot otherwise, and a
+# test may be listening for the program's.
 e2e_shot()
 {
     local id=$1 file=$2 previous=$E2E_TMP/previous-shot.png changed
     _e2e_settled()
     {
-        import -window "$id" "png:$file" 2>/dev/null || return 1
+        import -silent -window "$id" "png:$file" 2>/dev/null || return 1
         if [[ -f $previous ]]; then
             changed=$(compare -metric AE "$previous" "$file" null: 2>&1) || true
             [[ $changed =~ ^[0-9]+$ ]] && ((changed <= 64)) && return 0
