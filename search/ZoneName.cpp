@@ -33,14 +33,14 @@ std::string ZoneName(
     }
 
     std::error_code error;
+    if (!std::filesystem::exists(localtime, error))
+        return "UTC";
     const std::filesystem::path target = std::filesystem::read_symlink(localtime, error);
     if (!error) {
         std::string name = NameInDatabase(target.string());
         if (!name.empty())
             return name;
     }
-    if (!std::filesystem::exists(localtime, error))
-        return "UTC";
     std::ifstream file(zoneNameFile);
     std::string name;
     if (std::getline(file, name)) {
