@@ -26,7 +26,7 @@ std::optional<SearchAnswer> CSearchService::Answer(const QString& query)
 {
     Touch();
     if (!m_reader)
-        m_reader.emplace(QString::fromLocal8Bit(HostZoneName()).toStdU16String());
+        m_reader.emplace(QString::fromUtf8(HostZoneName()).toStdU16String());
     return m_reader->Read(query.toStdU16String());
 }
 
@@ -106,6 +106,7 @@ CRunnerAdaptor::CRunnerAdaptor(CSearchService* service)
 
 QList<RunnerAction> CRunnerAdaptor::Actions()
 {
+    m_service->Touch();
     return {};
 }
 

@@ -30,7 +30,9 @@ public:
     // a result starts.
     CSearchService(std::chrono::milliseconds idle, std::filesystem::path program);
 
-    // The answer to a query; every call counts as use.
+    // Every call counts as use: each of these starts the idle time again.
+    void Touch();
+    // The answer to a query.
     [[nodiscard]] std::optional<SearchAnswer> Answer(const QString& query);
     // Starts the program, with nothing of the query.
     void OpenProgram();
@@ -39,8 +41,6 @@ signals:
     void Idle();
 
 private:
-    void Touch();
-
     QTimer m_idleTimer;
     std::filesystem::path m_program;
     // Made at the first query: the zone's name is read then, once.
