@@ -121,11 +121,21 @@ def bus_call(method, args, reply):
     return result.unpack()[0]
 
 
-def owner_pid():
-    """The service's process id, or None while the name has no owner."""
-    if not bus_call("NameHasOwner", ("(s)", (NAME,)), "(b)"):
-        return None
-    return bus_call("GetConnectionUnixProcessID", ("(s)", (NAME,)), "(u)")
+def has_owner():
+    return bus_call("NameHasOwner", ("(s)", (NAME,)), "(b)")
+
+
+def call_answered_by(interface, method, args, reply):
+    """The answer, and the unique name of the connection that gave it: a new process of the service
+    has a new one, as the bus never gives a name twice."""
+    message = Gio.DBusMessage.new_method_call(NAME, PATH, interface, method)
+    message.set_body(GLib.Variant(args[0], args[1]))
+    answer, _serial = connection.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE,
+                                                              CALL_TIMEOUT_MS, None)
+    answer.to_gerror()
+    if answer.get_signature() != reply[1:-1]:
+        raise AssertionError(f"{method} answered ({answer.get_signature()}), not {reply}")
+    return answer.get_body().unpack(), answer.get_sender()
 
 
 def wait_for_no_owner():
@@ -150,7 +160,7 @@ def wait_for_no_owner():
     timeout = GLib.timeout_add_seconds(WAIT_SECONDS, give_up)
     try:
         # Subscribed first, then asked: an exit between the two is not missed.
-        if owner_pid() is not None:
+        if has_owner():
             loop.run()
             if not gone:
                 raise AssertionError(f"the service still runs {WAIT_SECONDS} s after its last call")
@@ -205,19 +215,18 @@ def SHANGHAI_META(query, name, description):
 class Activation(unittest.TestCase):
     def test_started_from_the_service_file_and_again_after_its_idle_time(self):
         wait_for_no_owner()
-        self.assertEqual(call(SHELL, "GetInitialResultSet", ("(as)", (["1293811200"],)), "(as)"), (["1293811200"],))
-        first = owner_pid()
-        # None only if it already ended: then the next round shows the restart just the same.
-        if first is not None:
-            self.assertEqual(os.readlink(f"/proc/{first}/exe"), SERVICE_EXE)
+        answer, first = call_answered_by(SHELL, "GetInitialResultSet", ("(as)", (["1293811200"],)), "(as)")
+        self.assertEqual(answer, (["1293811200"],))
+        try:
+            pid = bus_call("GetConnectionUnixProcessID", ("(s)", (first,)), "(u)")
+            self.assertEqual(os.readlink(f"/proc/{pid}/exe"), SERVICE_EXE)
+        except (GLib.Error, FileNotFoundError):
+            pass  # already ended: its idle time is short
 
         wait_for_no_owner()
-        self.assertEqual(call(RUNNER, "Match", ("(s)", ("1293811200",)), "(a(sssida{sv}))")[0][0][1],
-                         "2011-01-01 00:00:00")
-        second = owner_pid()
-        if second is not None:
-            self.assertNotEqual(second, first)
-            self.assertEqual(os.readlink(f"/proc/{second}/exe"), SERVICE_EXE)
+        answer, second = call_answered_by(RUNNER, "Match", ("(s)", ("1293811200",)), "(a(sssida{sv}))")
+        self.assertEqual(answer[0][0][1], "2011-01-01 00:00:00")
+        self.assertNotEqual(second, first)
 
 
 class ShellSearchProvider(unittest.TestCase):
