@@ -15,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,15 +27,29 @@ struct Row {
     std::u16string_view description;
 };
 
-void PrintTo(const Row& row, std::ostream* out)
+// A row, and the zone it is read in: given as TZ to the process, and named so by the descriptions.
+struct ZoneRow {
+    const char* zone;
+    Row row;
+};
+
+void PrintTo(const ZoneRow& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << row.row.name;
+}
+
+template <std::size_t N> std::vector<ZoneRow> InZone(const char* zone, const Row (&rows)[N])
+{
+    std::vector<ZoneRow> result;
+    for (const Row& row : rows)
+        result.push_back({zone, row});
+    return result;
 }
 
 // "shown twice: the later" -> "shown_twice__the_later"
-std::string RowName(const testing::TestParamInfo<Row>& info)
+std::string RowName(const testing::TestParamInfo<ZoneRow>& info)
 {
-    std::string name = info.param.name;
+    std::string name = info.param.row.name;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
@@ -42,35 +57,26 @@ std::string RowName(const testing::TestParamInfo<Row>& info)
     return name;
 }
 
-class QueryReaderTest : public testing::TestWithParam<Row> {
-protected:
-    // The zone of this instantiation, given as its TZ and named so by the descriptions.
-    void ReadInZone(const char* zone)
-    {
-        const char* tz = std::getenv("TZ");
-        if (tz == nullptr || std::string(tz) != zone)
-            GTEST_SKIP() << "needs a process started with TZ " << zone << " (ctest runs it so)";
-        const Row& row = GetParam();
-        const CQueryReader reader(std::u16string(zone, zone + std::char_traits<char>::length(zone)));
-        const std::optional<SearchAnswer> answer = reader.Read(row.query);
-        if (row.title.empty()) {
-            EXPECT_FALSE(answer.has_value()) << "answered " << testing::PrintToString(answer->title);
-            return;
-        }
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(answer->title, row.title);
-        EXPECT_EQ(answer->description, row.description);
+class QueryReaderTest : public testing::TestWithParam<ZoneRow> { };
+
+TEST_P(QueryReaderTest, Reads)
+{
+    const auto& [zone, row] = GetParam();
+    const char* tz = std::getenv("TZ");
+    if (tz == nullptr || std::string(tz) != zone)
+        GTEST_SKIP() << "needs a process started with TZ " << zone << " (ctest runs it so)";
+    const CQueryReader reader(std::u16string(zone, zone + std::char_traits<char>::length(zone)));
+    const std::optional<SearchAnswer> answer = reader.Read(row.query);
+    if (row.title.empty()) {
+        EXPECT_FALSE(answer.has_value()) << "answered " << testing::PrintToString(answer->title);
+        return;
     }
-};
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->title, row.title);
+    EXPECT_EQ(answer->description, row.description);
+}
 
 // --- Asia/Shanghai: 8 hours east of UTC, no daylight-saving time -----------------------------------
-
-class Shanghai : public QueryReaderTest { };
-
-TEST_P(Shanghai, Reads)
-{
-    ReadInZone("Asia/Shanghai");
-}
 
 constexpr Row kShanghaiRows[] = {
     {"seconds", u"1293811200", u"2011-01-01 00:00:00", u"时间戳 1293811200 → 本地时间（Asia/Shanghai）"},
@@ -139,16 +145,10 @@ constexpr Row kShanghaiRows[] = {
     {"time alone", u"00:00:00", u"", u""},
     {"long query", u"1293811200                                                             1", u"", u""},
 };
-INSTANTIATE_TEST_SUITE_P(Shanghai, Shanghai, testing::ValuesIn(kShanghaiRows), RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Shanghai, QueryReaderTest, testing::ValuesIn(InZone("Asia/Shanghai", kShanghaiRows)), RowName);
 
 // --- America/New_York: 5 hours west, clock forward 2011-03-13 02:00, back 2011-11-06 02:00 ---------
-
-class NewYork : public QueryReaderTest { };
-
-TEST_P(NewYork, Reads)
-{
-    ReadInZone("America/New_York");
-}
 
 constexpr Row kNewYorkRows[] = {
     {"shown once", u"2011-07-01 12:00:00", u"1309536000",
@@ -174,16 +174,10 @@ constexpr Row kNewYorkRows[] = {
         u"毫秒时间戳 32535244799999 → 本地时间（America/New_York）"},
     {"milliseconds past it", u"32535244800000", u"", u""},
 };
-INSTANTIATE_TEST_SUITE_P(NewYork, NewYork, testing::ValuesIn(kNewYorkRows), RowName);
+INSTANTIATE_TEST_SUITE_P(
+    NewYork, QueryReaderTest, testing::ValuesIn(InZone("America/New_York", kNewYorkRows)), RowName);
 
 // --- Europe/Dublin: tz data marks winter time as daylight-saving time with a negative shift -------
-
-class Dublin : public QueryReaderTest { };
-
-TEST_P(Dublin, Reads)
-{
-    ReadInZone("Europe/Dublin");
-}
 
 constexpr Row kDublinRows[] = {
     {"shown once", u"2011-07-01 12:00:00", u"1309518000",
@@ -199,7 +193,8 @@ constexpr Row kDublinRows[] = {
     {"seconds in winter", u"1293811200", u"2010-12-31 16:00:00",
         u"时间戳 1293811200 → 本地时间（Europe/Dublin）"},
 };
-INSTANTIATE_TEST_SUITE_P(Dublin, Dublin, testing::ValuesIn(kDublinRows), RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Dublin, QueryReaderTest, testing::ValuesIn(InZone("Europe/Dublin", kDublinRows)), RowName);
 
 // --- The zone's name ---------------------------------------------------------------------------
 
