@@ -43,7 +43,16 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The value of a run of digits, or -1 when one is not a digit. At most 18 digits.
+bool AllDigits(std::string_view text)
+{
+    for (const char c : text) {
+        if (!IsDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// The value of a run of at most 18 digits, or -1 when one is not a digit.
 std::int64_t Number(std::string_view digits)
 {
     std::int64_t value = 0;
@@ -106,7 +115,7 @@ std::optional<SearchAnswer> CQueryReader::Read(std::u16string_view query) const
     const std::string_view text(buffer, query.size());
 
     try {
-        if (Number(text) >= 0) {
+        if (AllDigits(text)) {
             if (text.size() >= 9 && text.size() <= 11)
                 return ReadSeconds(text);
             if (text.size() >= 12 && text.size() <= 14)

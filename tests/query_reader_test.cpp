@@ -123,6 +123,7 @@ constexpr Row kShanghaiRows[] = {
     {"a year", u"2011", u"", u""},
     {"eight digits", u"12345678", u"", u""},
     {"fifteen digits", u"100000000000000", u"", u""},
+    {"sixty-four digits", u"1293811200129381120012938112001293811200129381120012938112001293", u"", u""},
     {"a sign", u"-1293811200", u"", u""},
     {"a plus sign", u"+1293811200", u"", u""},
     {"a unit", u"1293811200s", u"", u""},
