@@ -31,5 +31,6 @@ fuzz() { # target label [VAR=value...]
 fuzz integer_parse_fuzz integer_parse
 fuzz time_value_fuzz time_value.CST-8
 fuzz time_value_fuzz time_value.America_New_York ZOV_FUZZ_TZ=America/New_York
+fuzz query_reader_fuzz query_reader.America_New_York
 ((status == 0)) && rm -rf "$work"
 exit "$status"
