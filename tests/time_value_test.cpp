@@ -617,6 +617,54 @@ const std::vector<FormatRow> kShanghaiFormats = {
     {"summer_2011", 1309492800, u"%Y-%m-%d %H:%M:%S %z", u"2011-07-01 12:00:00 +0800"},
 };
 
+// Local times read with the zone's rules deciding, and the rule that decided.
+struct ReadingRow {
+    const char* name;
+    int year, month, day, hour, minute, second;
+    HRESULT code;
+    std::int64_t seconds; // when code is S_OK
+    LocalTimeRule rule;
+};
+
+struct ReadingCase {
+    const char* zone;
+    ReadingRow row;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os)
+{
+    *os << c.row.name << " in " << c.zone;
+}
+
+constexpr LocalTimeRule kOnce = LocalTimeRule::Once;
+constexpr LocalTimeRule kRepeated = LocalTimeRule::Repeated;
+constexpr LocalTimeRule kSkipped = LocalTimeRule::Skipped;
+
+const std::vector<ReadingRow> kUsEasternReadings = {
+    {"summer_noon_once", 2021, 7, 1, 12, 0, 0, S_OK, 1625155200, kOnce},
+    {"skipped_0230", 2021, 3, 14, 2, 30, 0, S_OK, 1615703400, kSkipped},
+    {"first_skipped_0200", 2021, 3, 14, 2, 0, 0, S_OK, 1615701600, kSkipped},
+    {"last_skipped_025959", 2021, 3, 14, 2, 59, 59, S_OK, 1615705199, kSkipped},
+    {"after_skip_0300_once", 2021, 3, 14, 3, 0, 0, S_OK, 1615705200, kOnce},
+    {"repeated_0130_later", 2021, 11, 7, 1, 30, 0, S_OK, 1636266600, kRepeated},
+    {"first_repeated_0100", 2021, 11, 7, 1, 0, 0, S_OK, 1636264800, kRepeated},
+    {"before_repeat_005959_once", 2021, 11, 7, 0, 59, 59, S_OK, 1636261199, kOnce},
+    {"after_repeat_0200_once", 2021, 11, 7, 2, 0, 0, S_OK, 1636268400, kOnce},
+    {"month_13_fails", 2021, 13, 1, 0, 0, 0, E_FAIL, 0, kOnce},
+    {"after_largest_fails", 3001, 1, 1, 3, 0, 0, E_INVALIDARG, 0, kOnce},
+};
+
+const std::vector<ReadingRow> kDublinReadings = {
+    {"winter_noon_once", 2021, 1, 15, 12, 0, 0, S_OK, 1610712000, kOnce},
+    {"repeated_0130_later", 2021, 10, 31, 1, 30, 0, S_OK, 1635643800, kRepeated},
+    {"skipped_0130", 2021, 3, 28, 1, 30, 0, S_OK, 1616891400, kSkipped},
+};
+
+const std::vector<ReadingRow> kApiaReadings = {
+    {"skipped_day_1200", 2011, 12, 30, 12, 0, 0, S_OK, 1325196000, kSkipped},
+    {"day_after_0000_once", 2011, 12, 31, 0, 0, 0, S_OK, 1325239200, kOnce},
+};
+
 // ------------------------------------------------------------------------------------------------
 // Parameterised tests: one instantiation per zone, named after its suite
 
@@ -642,6 +690,29 @@ TEST_P(FromFields, Converts)
             EXPECT_EQ(text, r.text);
         }
         EXPECT_EQ(text.size(), 19u);
+    }
+}
+
+class LocalReadings : public testing::TestWithParam<ReadingCase> {
+protected:
+    void SetUp() override { REQUIRE_ZONE(GetParam().zone); }
+};
+
+// The reading names the rule and gives the dialog's instant.
+TEST_P(LocalReadings, NameTheirRule)
+{
+    const ReadingRow& r = GetParam().row;
+    std::optional<LocalTimeReading> reading;
+    const HRESULT code
+        = CodeOf([&] { reading = ReadLocalTime(r.year, r.month, r.day, r.hour, r.minute, r.second); });
+    ASSERT_EQ(CodeName(code), CodeName(r.code));
+    const HRESULT constructorCode
+        = CodeOf([&] { (void)CTimeValue(r.year, r.month, r.day, r.hour, r.minute, r.second, -1); });
+    EXPECT_EQ(CodeName(constructorCode), CodeName(r.code));
+    if (r.code == S_OK) {
+        EXPECT_EQ(reading->value.GetSeconds(), r.seconds);
+        EXPECT_EQ(static_cast<int>(reading->rule), static_cast<int>(r.rule));
+        EXPECT_EQ(reading->value, CTimeValue(r.year, r.month, r.day, r.hour, r.minute, r.second, -1));
     }
 }
 
@@ -681,6 +752,8 @@ INSTANTIATE_TEST_SUITE_P(
     Hst10, Formats, testing::ValuesIn(InZone<FormatCase>(kHst10, kHst10Formats)), RowName<FormatCase>);
 INSTANTIATE_TEST_SUITE_P(UsEastern, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kUsEastern, kUsEasternFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(UsEastern, LocalReadings,
+    testing::ValuesIn(InZone<ReadingCase>(kUsEastern, kUsEasternReadings)), RowName<ReadingCase>);
 INSTANTIATE_TEST_SUITE_P(UsEastern, Formats,
     testing::ValuesIn(InZone<FormatCase>(kUsEastern, kUsEasternFormats)), RowName<FormatCase>);
 INSTANTIATE_TEST_SUITE_P(
@@ -699,12 +772,16 @@ INSTANTIATE_TEST_SUITE_P(Montevideo, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kMontevideo, kMontevideoFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(
     Dublin, FromFields, testing::ValuesIn(InZone<FieldsCase>(kDublin, kDublinFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(Dublin, LocalReadings,
+    testing::ValuesIn(InZone<ReadingCase>(kDublin, kDublinReadings)), RowName<ReadingCase>);
 INSTANTIATE_TEST_SUITE_P(Casablanca, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kCasablanca, kCasablancaFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(Windhoek, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kWindhoek, kWindhoekFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(
     Apia, FromFields, testing::ValuesIn(InZone<FieldsCase>(kApia, kApiaFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Apia, LocalReadings, testing::ValuesIn(InZone<ReadingCase>(kApia, kApiaReadings)), RowName<ReadingCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kTwoDayDst, kTwoDayDstFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, Formats,

@@ -294,15 +294,17 @@ inline int32_t OffsetAt(int64_t t)
 }
 
 // The instant for a wall-clock count (local time read as if it were UTC) with the zone's rules
-// deciding, and its UTC offset. A count that one instant shows gives that instant; one that
-// several show gives the latest; one that the clock skips gives the count read with the offset in
-// force just after the skip, i.e. the instant one change earlier (02:30 gives 01:30 when 02:00
-// becomes 03:00). What the C library calls daylight-saving time plays no part: that way winter
-// time marked as daylight-saving time with a negative shift (Europe/Dublin) and a change of the
-// standard offset near a daylight-saving change (America/Cancun 1998) follow the same rules.
+// deciding, its UTC offset and the rule that decided. A count that one instant shows gives that
+// instant; one that several show gives the latest; one that the clock skips gives the count read
+// with the offset in force just after the skip, i.e. the instant one change earlier (02:30 gives
+// 01:30 when 02:00 becomes 03:00). What the C library calls daylight-saving time plays no part:
+// that way winter time marked as daylight-saving time with a negative shift (Europe/Dublin) and a
+// change of the standard offset near a daylight-saving change (America/Cancun 1998) follow the
+// same rules.
 struct Reading {
     int64_t instant;
     int32_t gmtoff;
+    LocalTimeRule rule;
 };
 
 inline Reading ReadWall(int64_t wall)
@@ -310,12 +312,25 @@ inline Reading ReadWall(int64_t wall)
     const Chunk& chunk = ChunkAt(wall);
     const Segment* segments = chunk.segments.data();
     const std::size_t n = chunk.segments.size();
-    // A later segment shows a count at a later instant, so the first found from the end is the latest.
+    // The segments whose own instants show the count, latest first. A later segment shows a count
+    // at a later instant, so the first found from the end is the latest; a second one makes the
+    // count repeated.
+    const auto shownBy = [&](std::size_t i, int64_t end) {
+        const int64_t t = wall - segments[i].gmtoff;
+        return t >= segments[i].start && t < end;
+    };
     int64_t end = chunk.last + 1;
     for (std::size_t i = n; i-- > 0;) {
-        const int64_t t = wall - segments[i].gmtoff;
-        if (t >= segments[i].start && t < end)
-            return {t, segments[i].gmtoff};
+        if (shownBy(i, end)) {
+            LocalTimeRule rule = LocalTimeRule::Once;
+            for (std::size_t j = i; j-- > 0;) {
+                if (shownBy(j, segments[j + 1].start)) {
+                    rule = LocalTimeRule::Repeated;
+                    break;
+                }
+            }
+            return {wall - segments[i].gmtoff, segments[i].gmtoff, rule};
+        }
         end = segments[i].start;
     }
     // Skipped: the latest change across which the clock jumps over the count.
@@ -323,12 +338,12 @@ inline Reading ReadWall(int64_t wall)
         const int64_t change = segments[i].start;
         if (change + segments[i - 1].gmtoff <= wall && wall < change + segments[i].gmtoff) {
             const int64_t t = wall - segments[i].gmtoff;
-            return {t, segments[SegmentIndex(chunk, t)].gmtoff};
+            return {t, segments[SegmentIndex(chunk, t)].gmtoff, LocalTimeRule::Skipped};
         }
     }
     // Not reached while offsets stay below kMaxOffset.
     const int64_t t = wall - segments[SegmentIndex(chunk, wall)].gmtoff;
-    return {t, OffsetAt(t)};
+    return {t, OffsetAt(t), LocalTimeRule::Once};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -615,11 +630,15 @@ std::u16string Format(int64_t t, const char16_t* format)
 
 } // namespace
 
-CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag)
+namespace {
+
+// The checks on the fields (E_FAIL) and the wall-clock count they give, rejected when it lies so
+// far outside the span that no zone brings it in (E_INVALIDARG).
+int64_t CheckedWall(int year, int month, int day, int hour, int minute, int second)
 {
     // The fields, in this order: the first out of its range fails with E_FAIL. The day bound is 31
     // for every month (a later day rolls over below); the year has no upper bound here.
-    if (year < kMinYear)
+    if (year < CTimeValue::kMinYear)
         ThrowFailureCode(E_FAIL);
     if (month < 1 || month > 12)
         ThrowFailureCode(E_FAIL);
@@ -640,33 +659,58 @@ CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int s
     // The wall-clock count. A day beyond the month's end rolls into the next month.
     const int64_t wall
         = DaysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
-    if (wall < CTimeValue::kMinSeconds - kWallMargin || wall > kMaxLocalSeconds + kWallMargin)
+    if (wall < CTimeValue::kMinSeconds - kWallMargin || wall > CTimeValue::kMaxLocalSeconds + kWallMargin)
         ThrowFailureCode(E_INVALIDARG);
+    return wall;
+}
 
+// Inside the span, instant and local time both, or E_INVALIDARG.
+int64_t CheckedInstant(int64_t instant, int32_t gmtoff)
+{
+    if (instant < CTimeValue::kMinSeconds || instant > CTimeValue::kMaxSeconds
+        || instant + gmtoff > CTimeValue::kMaxLocalSeconds)
+        ThrowFailureCode(E_INVALIDARG);
+    return instant;
+}
+
+// A flag of 0 or more says which time the fields are: the standard reading s, less the
+// daylight-saving shift in force at s for a positive flag.
+int64_t FromFlaggedFields(int year, int month, int day, int hour, int minute, int second, int dstFlag)
+{
+    const int64_t wall = CheckedWall(year, month, day, hour, minute, second);
     EnsureZoneSettings();
     int64_t result = 0;
     int32_t resultOffset = 0;
     try {
-        if (dstFlag < 0) {
-            const Reading reading = ReadWall(wall);
-            result = reading.instant;
-            resultOffset = reading.gmtoff;
-        } else {
-            // The fields say which time they are: the standard reading s, less the
-            // daylight-saving shift in force at s for a positive flag.
-            const int64_t standard = wall - StandardOffsetForWall(wall);
-            result = dstFlag > 0 ? standard - ShiftAt(standard) : standard;
-            if (result >= kMinSeconds && result <= kMaxSeconds)
-                resultOffset = OffsetAt(result);
-        }
+        const int64_t standard = wall - StandardOffsetForWall(wall);
+        result = dstFlag > 0 ? standard - ShiftAt(standard) : standard;
+        if (result >= CTimeValue::kMinSeconds && result <= CTimeValue::kMaxSeconds)
+            resultOffset = OffsetAt(result);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
+    return CheckedInstant(result, resultOffset);
+}
 
-    // Inside the span, instant and local time both.
-    if (result < kMinSeconds || result > kMaxSeconds || result + resultOffset > kMaxLocalSeconds)
-        ThrowFailureCode(E_INVALIDARG);
-    m_seconds = result;
+} // namespace
+
+LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    const int64_t wall = CheckedWall(year, month, day, hour, minute, second);
+    EnsureZoneSettings();
+    Reading reading {};
+    try {
+        reading = ReadWall(wall);
+    } catch (const std::bad_alloc&) {
+        ThrowFailureCode(E_OUTOFMEMORY);
+    }
+    return {CTimeValue(CheckedInstant(reading.instant, reading.gmtoff)), reading.rule};
+}
+
+CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag)
+    : m_seconds(dstFlag < 0 ? ReadLocalTime(year, month, day, hour, minute, second).value.GetSeconds()
+                            : FromFlaggedFields(year, month, day, hour, minute, second, dstFlag))
+{
 }
 
 std::u16string CTimeValue::FormatTime(const char16_t* format) const

@@ -57,3 +57,15 @@ public:
 private:
     std::int64_t m_seconds;
 };
+
+// Which of the three rules read a local time: shown once, shown twice (the later instant),
+// or skipped (one change earlier).
+enum class LocalTimeRule { Once, Repeated, Skipped };
+struct LocalTimeReading {
+    CTimeValue value;
+    LocalTimeRule rule;
+};
+// Local calendar fields read with the zone's rules deciding: the same instant as
+// CTimeValue(year, month, day, hour, minute, second, -1), and the rule that decided. Throws as
+// that constructor does.
+[[nodiscard]] LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second);

@@ -1,0 +1,254 @@
+// Tests of the search service's query reader, and of how it names the zone.
+//
+// The time value loads the zone once per process: tests/CMakeLists.txt runs this program once per
+// zone, TZ set, with a filter selecting that zone's rows ("<Zone>/*"). Rows of a zone skip
+// themselves in a process started with another TZ.
+
+#include "search/QueryReader.h"
+#include "search/ZoneName.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Row {
+    const char* name;
+    std::u16string_view query;
+    // Both empty: no answer.
+    std::u16string_view title;
+    std::u16string_view description;
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// "shown twice: the later" -> "shown_twice__the_later"
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+class QueryReaderTest : public testing::TestWithParam<Row> {
+protected:
+    // The zone of this instantiation, given as its TZ and named so by the descriptions.
+    void ReadInZone(const char* zone)
+    {
+        const char* tz = std::getenv("TZ");
+        if (tz == nullptr || std::string(tz) != zone)
+            GTEST_SKIP() << "needs a process started with TZ " << zone << " (ctest runs it so)";
+        const Row& row = GetParam();
+        const CQueryReader reader(std::u16string(zone, zone + std::char_traits<char>::length(zone)));
+        const std::optional<SearchAnswer> answer = reader.Read(row.query);
+        if (row.title.empty()) {
+            EXPECT_FALSE(answer.has_value()) << "answered " << testing::PrintToString(answer->title);
+            return;
+        }
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->title, row.title);
+        EXPECT_EQ(answer->description, row.description);
+    }
+};
+
+// --- Asia/Shanghai: 8 hours east of UTC, no daylight-saving time -----------------------------------
+
+class Shanghai : public QueryReaderTest { };
+
+TEST_P(Shanghai, Reads)
+{
+    ReadInZone("Asia/Shanghai");
+}
+
+constexpr Row kShanghaiRows[] = {
+    {"seconds", u"1293811200", u"2011-01-01 00:00:00", u"时间戳 1293811200 → 本地时间（Asia/Shanghai）"},
+    {"nine digits are seconds", u"100000000", u"1973-03-03 17:46:40",
+        u"时间戳 100000000 → 本地时间（Asia/Shanghai）"},
+    {"leading zeros count as digits", u"000000000", u"1970-01-01 08:00:00",
+        u"时间戳 000000000 → 本地时间（Asia/Shanghai）"},
+    {"milliseconds", u"1293811200123", u"2011-01-01 00:00:00.123",
+        u"毫秒时间戳 1293811200123 → 本地时间（Asia/Shanghai）"},
+    {"twelve digits are milliseconds, fraction zero-padded", u"100000000007", u"1973-03-03 17:46:40.007",
+        u"毫秒时间戳 100000000007 → 本地时间（Asia/Shanghai）"},
+    {"local date-time", u"2011-01-01 00:00:00", u"1293811200",
+        u"本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳"},
+    {"date alone means midnight", u"2011-01-01", u"1293811200",
+        u"本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳"},
+    {"29 February of a leap year", u"2012-02-29", u"1330444800",
+        u"本地时间（Asia/Shanghai）2012-02-29 00:00:00 → 时间戳"},
+    {"spaces around and between are dropped", u" \t2011-01-01   00:00:00 \n", u"1293811200",
+        u"本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳"},
+    {"full-width seconds", u"\u3000１２９３８１１２００\u3000", u"2011-01-01 00:00:00",
+        u"时间戳 1293811200 → 本地时间（Asia/Shanghai）"},
+    {"full-width date-time", u"２０１１－０１－０１\u3000００：００：００", u"1293811200",
+        u"本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳"},
+
+    // The span: instant 0 onwards, local time up to 3001-01-01 07:59:59.
+    {"first instant", u"1970-01-01 08:00:00", u"0", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00 → 时间戳"},
+    {"a second before the first instant", u"1970-01-01 07:59:59", u"", u""},
+    {"midnight of 1970 is before it here", u"1970-01-01", u"", u""},
+    {"last local time", u"3001-01-01 07:59:59", u"32535215999",
+        u"本地时间（Asia/Shanghai）3001-01-01 07:59:59 → 时间戳"},
+    {"past the last local time", u"3001-01-01 08:00:00", u"", u""},
+    {"seconds of the last local time", u"32535215999", u"3001-01-01 07:59:59",
+        u"时间戳 32535215999 → 本地时间（Asia/Shanghai）"},
+    {"seconds whose local time is past the span", u"32535216000", u"", u""},
+    {"milliseconds of the last local time", u"32535215999999", u"3001-01-01 07:59:59.999",
+        u"毫秒时间戳 32535215999999 → 本地时间（Asia/Shanghai）"},
+    {"milliseconds past it", u"32535216000000", u"", u""},
+    {"eleven nines", u"99999999999", u"", u""},
+    {"year before 1900", u"1899-12-31", u"", u""},
+
+    // Silent: not a form, or no such date.
+    {"empty", u"", u"", u""},
+    {"spaces only", u" \u3000 ", u"", u""},
+    {"a year", u"2011", u"", u""},
+    {"eight digits", u"12345678", u"", u""},
+    {"fifteen digits", u"100000000000000", u"", u""},
+    {"a sign", u"-1293811200", u"", u""},
+    {"a plus sign", u"+1293811200", u"", u""},
+    {"a unit", u"1293811200s", u"", u""},
+    {"digits split by a space", u"12938 11200", u"", u""},
+    {"a word", u"zov-oziror", u"", u""},
+    {"30 February", u"2011-02-30", u"", u""},
+    {"29 February of a common year", u"2011-02-29", u"", u""},
+    {"31 April", u"2011-04-31 12:00:00", u"", u""},
+    {"month 13", u"2011-13-01", u"", u""},
+    {"month 0", u"2011-00-10", u"", u""},
+    {"day 0", u"2011-01-00", u"", u""},
+    {"hour 24", u"2011-01-01 24:00:00", u"", u""},
+    {"minute 60", u"2011-01-01 23:60:00", u"", u""},
+    {"second 60", u"2011-01-01 23:59:60", u"", u""},
+    {"one-digit month", u"2011-1-01", u"", u""},
+    {"no seconds", u"2011-01-01 00:00", u"", u""},
+    {"T between date and time", u"2011-01-01T00:00:00", u"", u""},
+    {"slashes", u"2011/01/01", u"", u""},
+    {"a date and something else", u"2011-01-01 x", u"", u""},
+    {"time alone", u"00:00:00", u"", u""},
+    {"long query", u"1293811200                                                             1", u"", u""},
+};
+INSTANTIATE_TEST_SUITE_P(Shanghai, Shanghai, testing::ValuesIn(kShanghaiRows), RowName);
+
+// --- America/New_York: 5 hours west, clock forward 2011-03-13 02:00, back 2011-11-06 02:00 ---------
+
+class NewYork : public QueryReaderTest { };
+
+TEST_P(NewYork, Reads)
+{
+    ReadInZone("America/New_York");
+}
+
+constexpr Row kNewYorkRows[] = {
+    {"shown once", u"2011-07-01 12:00:00", u"1309536000",
+        u"本地时间（America/New_York）2011-07-01 12:00:00 → 时间戳"},
+    {"shown twice: the later", u"2011-11-06 01:30:00", u"1320561000",
+        u"本地时间（America/New_York）2011-11-06 01:30:00 → 时间戳；此时刻出现两次，取后一次"},
+    {"skipped: one shift earlier", u"2011-03-13 02:30:00", u"1299997800",
+        u"本地时间（America/New_York）2011-03-13 02:30:00 → 时间戳；时钟跳过了此时刻，按 2011-03-13 01:30:00 "
+        u"计"},
+    {"seconds in daylight-saving time", u"1300003200", u"2011-03-13 04:00:00",
+        u"时间戳 1300003200 → 本地时间（America/New_York）"},
+    // West of UTC the span starts on 1969-12-31 and the instant bounds its end.
+    {"first instant in 1969", u"1969-12-31 19:00:00", u"0",
+        u"本地时间（America/New_York）1969-12-31 19:00:00 → 时间戳"},
+    {"before the first instant", u"1969-12-31 18:59:59", u"", u""},
+    {"last instant", u"3001-01-01 02:59:59", u"32535244799",
+        u"本地时间（America/New_York）3001-01-01 02:59:59 → 时间戳"},
+    {"past the last instant", u"3001-01-01 03:00:00", u"", u""},
+    {"seconds of the last instant", u"32535244799", u"3001-01-01 02:59:59",
+        u"时间戳 32535244799 → 本地时间（America/New_York）"},
+    {"seconds past it", u"32535244800", u"", u""},
+    {"milliseconds of the last instant", u"32535244799999", u"3001-01-01 02:59:59.999",
+        u"毫秒时间戳 32535244799999 → 本地时间（America/New_York）"},
+    {"milliseconds past it", u"32535244800000", u"", u""},
+};
+INSTANTIATE_TEST_SUITE_P(NewYork, NewYork, testing::ValuesIn(kNewYorkRows), RowName);
+
+// --- Europe/Dublin: tz data marks winter time as daylight-saving time with a negative shift -------
+
+class Dublin : public QueryReaderTest { };
+
+TEST_P(Dublin, Reads)
+{
+    ReadInZone("Europe/Dublin");
+}
+
+constexpr Row kDublinRows[] = {
+    {"shown once", u"2011-07-01 12:00:00", u"1309518000",
+        u"本地时间（Europe/Dublin）2011-07-01 12:00:00 → 时间戳"},
+    {"shown twice: the later", u"2011-10-30 01:30:00", u"1319938200",
+        u"本地时间（Europe/Dublin）2011-10-30 01:30:00 → 时间戳；此时刻出现两次，取后一次"},
+    {"skipped: one shift earlier", u"2011-03-27 01:30:00", u"1301185800",
+        u"本地时间（Europe/Dublin）2011-03-27 01:30:00 → 时间戳；时钟跳过了此时刻，按 2011-03-27 00:30:00 "
+        u"计"},
+    {"full-width skipped time", u"２０１１－０３－２７　０１：３０：００", u"1301185800",
+        u"本地时间（Europe/Dublin）2011-03-27 01:30:00 → 时间戳；时钟跳过了此时刻，按 2011-03-27 00:30:00 "
+        u"计"},
+    {"seconds in winter", u"1293811200", u"2010-12-31 16:00:00",
+        u"时间戳 1293811200 → 本地时间（Europe/Dublin）"},
+};
+INSTANTIATE_TEST_SUITE_P(Dublin, Dublin, testing::ValuesIn(kDublinRows), RowName);
+
+// --- The zone's name ---------------------------------------------------------------------------
+
+class ZoneNameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = std::filesystem::temp_directory_path()
+            / ("zov-zone-name-" + std::to_string(::getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root / "usr/share/zoneinfo/America");
+        std::ofstream(m_root / "usr/share/zoneinfo/America/New_York") << "TZif";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    void Write(const char* name, const char* text) { std::ofstream(m_root / name) << text; }
+    std::string Name(const char* tz) { return ZoneName(tz, m_root / "localtime", m_root / "timezone"); }
+
+    std::filesystem::path m_root;
+};
+
+TEST_F(ZoneNameTest, TzWhenSetAndNotEmpty)
+{
+    Write("timezone", "Europe/Dublin\n");
+    EXPECT_EQ(Name("Asia/Shanghai"), "Asia/Shanghai");
+    EXPECT_EQ(Name("CST-8"), "CST-8");
+    EXPECT_EQ(Name(":Asia/Shanghai"), "Asia/Shanghai");
+    EXPECT_EQ(Name(":/usr/share/zoneinfo/Europe/Dublin"), "Europe/Dublin");
+    // Empty as unset: the host's zone, here none at all.
+    EXPECT_EQ(Name(""), "UTC");
+    EXPECT_EQ(Name(nullptr), "UTC");
+}
+
+TEST_F(ZoneNameTest, HostLinkIntoTheDatabase)
+{
+    Write("timezone", "Europe/Dublin\n"); // stale: the link decides, as for the C library
+    std::filesystem::create_symlink("usr/share/zoneinfo/America/New_York", m_root / "localtime");
+    EXPECT_EQ(Name(nullptr), "America/New_York");
+    EXPECT_EQ(Name(""), "America/New_York");
+}
+
+TEST_F(ZoneNameTest, HostCopyNamedByTheNameFile)
+{
+    Write("localtime", "TZif");
+    Write("timezone", "Europe/Dublin \n");
+    EXPECT_EQ(Name(nullptr), "Europe/Dublin");
+    std::filesystem::remove(m_root / "timezone");
+    EXPECT_EQ(Name(nullptr), (m_root / "localtime").string());
+}
+
+} // namespace
