@@ -10,6 +10,7 @@
 # log is the evidence. Settings go to a key file in a private directory, never to the user's.
 #
 # Usage: gnome_search.sh <build tree> [screenshot.png]
+#   (the documentation's picture: tests/e2e/gnome_search.sh build docs/gnome-search.png)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_require cmake gnome-shell dbus-daemon dbus-monitor compare
@@ -34,8 +35,10 @@ stop_shell()
 {
     [[ -n ${SHELL_PID:-} ]] || return 0
     kill "$SHELL_PID" 2>/dev/null || true
-    e2e_until 10 eval '! e2e_running '"$SHELL_PID" || kill -KILL "$SHELL_PID" 2>/dev/null || true
-    wait "$SHELL_PID" 2>/dev/null || true
+    {
+        e2e_until 10 eval '! e2e_running '"$SHELL_PID" || kill -KILL "$SHELL_PID" || true
+        wait "$SHELL_PID" || true
+    } 2>/dev/null
     SHELL_PID=""
 }
 
@@ -159,6 +162,10 @@ metas=$(grep '^GetResultMetas ' <<<"$calls" | tail -n1)
 for part in "'name': <'$answer'>" "Asia/Shanghai" "$query" "'gicon'"; do
     [[ $metas == *"$part"* ]] || e2e_fail "the result's metas lack $part: $metas"
 done
+
+# The service did not run before the shell asked: the bus started it from the installed files.
+grep -qF "Successfully activated service 'org.example.zov_oziror.SearchProvider'" "$E2E_TMP/DBUS_SESSION_BUS_ADDRESS.err" \
+    || e2e_fail "the session bus did not start the service by activation:"$'\n'"$(grep -F zov_oziror "$E2E_TMP/DBUS_SESSION_BUS_ADDRESS.err")"
 
 if [[ -n $shot ]]; then
     "$python" "$helper" shot "$E2E_TMP/overview.png" "$E2E_TIMEOUT" || e2e_fail "no picture of the overview"
