@@ -8,9 +8,6 @@ Debian's own python3, which has it). Talks to the session bus of the environment
                                     Mutter's (a real seat: it reaches the overview's search entry).
   gnome_shell.py shot FILE SECONDS  writes the shell's picture of the whole screen to FILE once
                                     two pictures in a row are alike (a blinking text cursor aside).
-  gnome_shell.py calls LOG PATH     prints each method call to object PATH found in LOG (what
-                                    `dbus-monitor --binary` wrote), one a line, with its reply:
-                                    "MEMBER ARGS -> REPLY", or "-> (no reply yet)".
 
 Exit status 0 when done, 1 on a failure (said on stderr), 2 when a wait ran out.
 """
@@ -126,42 +123,6 @@ def shot(file, seconds):
             os.remove(previous)
 
 
-def messages(log):
-    with open(log, "rb") as stream:
-        data = stream.read()
-    offset = 0
-    while len(data) - offset >= 16:
-        size = Gio.DBusMessage.bytes_needed(data[offset:offset + 16])
-        if len(data) - offset < size:
-            break  # still being written
-        yield Gio.DBusMessage.new_from_blob(data[offset:offset + size], Gio.DBusCapabilityFlags.NONE)
-        offset += size
-
-
-def body(message):
-    value = message.get_body()
-    return value.print_(False) if value is not None else "()"
-
-
-def calls(log, path):
-    pending = {}
-    lines = []
-    for message in messages(log):
-        kind = message.get_message_type()
-        if kind == Gio.DBusMessageType.METHOD_CALL and message.get_path() == path:
-            pending[(message.get_sender(), message.get_serial())] = len(lines)
-            lines.append(f"{message.get_member()} {body(message)} -> (no reply yet)")
-        elif kind in (Gio.DBusMessageType.METHOD_RETURN, Gio.DBusMessageType.ERROR):
-            index = pending.pop((message.get_destination(), message.get_reply_serial()), None)
-            if index is not None:
-                reply = body(message) if kind == Gio.DBusMessageType.METHOD_RETURN else \
-                    f"error {message.get_error_name()} {body(message)}"
-                lines[index] = lines[index].replace("(no reply yet)", reply)
-    for line in lines:
-        print(line)
-    return 0
-
-
 def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     try:
@@ -171,8 +132,6 @@ def main(argv):
             return type_text(argv[2])
         if command == "shot" and len(argv) == 4:
             return shot(argv[2], float(argv[3]))
-        if command == "calls" and len(argv) == 4:
-            return calls(argv[2], argv[3])
     except GLib.Error as error:
         print(error.message, file=sys.stderr)
         return 1
