@@ -21,10 +21,17 @@ build=$1
 shot=${2:-}
 
 search_install "$build" share/gnome-shell/search-providers/org.example.zov_oziror.search-provider.ini
-# Banners off: run as root, the shell greets with a notice that would cover the results.
+# Banners off: run as root, the shell greets with a notice that would cover the results. Run as
+# anyone else, it may offer a tour instead, unless it has shown one.
 export GSETTINGS_BACKEND=keyfile
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
-printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<'SETTINGS'
+[org/gnome/desktop/notifications]
+show-banners=false
+
+[org/gnome/shell]
+welcome-dialog-last-shown-version='999'
+SETTINGS
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_SESSION_TYPE=wayland
 
@@ -59,7 +66,14 @@ shell_state()
     e2e_running "$SEARCH_DESKTOP_PID" || echo "the shell has ended: "
     tail -n 20 "$E2E_TMP/shell.err"
 }
+# Typed into once it has started as a user sees it: its start-up animation over and its greeting
+# given, which it logs.
+started()
+{
+    grep -q 'GNOME Shell started at' "$E2E_TMP/shell.err"
+}
 "$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "$(shell_state)"
+e2e_until "$E2E_TIMEOUT" started || e2e_fail "the shell did not finish starting within ${E2E_TIMEOUT}s: $(shell_state)"
 e2e_note "the shell shows its overview; typing $SEARCH_QUERY into its search"
 "$SEARCH_PYTHON" "$helper" type "$SEARCH_QUERY" || e2e_fail "typing failed: $(shell_state)"
 search_wait_answer GetResultMetas "$(shell_state)"
