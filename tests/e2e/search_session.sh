@@ -31,12 +31,31 @@ search_stop()
     } 2>/dev/null
 }
 
-# Ends the desktop (SEARCH_DESKTOP_PID), then what the buses started, then the rest in the reverse
-# order of their start.
+# The processes connected to the session bus of the script's own: the bus starts services detached
+# from itself (the search service among them), so they are found there.
+_search_bus_peers()
+{
+    [[ -n ${SEARCH_SESSION_BUS:-} ]] || return 0
+    local name
+    _search_ask()
+    {
+        dbus-send --bus="$SEARCH_SESSION_BUS" --print-reply=literal --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus "org.freedesktop.DBus.$1" "${@:2}" 2>/dev/null
+    }
+    # A name gone since the list (the asking dbus-send's own among them) gives no process.
+    for name in $(_search_ask ListNames | grep -oE ':[0-9]+\.[0-9]+'); do
+        _search_ask GetConnectionUnixProcessID "string:$name" | awk '$1 == "uint32" && $2 != '"$$"' { print $2 }' || true
+    done
+}
+
+# Ends the desktop (SEARCH_DESKTOP_PID), then what the session bus started, then the rest in the
+# reverse order of their start.
 search_end()
 {
     [[ -z ${SEARCH_DESKTOP_PID:-} ]] || search_stop "$SEARCH_DESKTOP_PID"
     local pid started=("${E2E_PIDS[@]}") ended=()
+    # shellcheck disable=SC2207  # process ids, one a line
+    ended=($(_search_bus_peers))
     _search_descendants()
     {
         local child
@@ -93,6 +112,7 @@ search_bus()
 search_session_bus()
 {
     search_bus DBUS_SESSION_BUS_ADDRESS --session
+    SEARCH_SESSION_BUS=$DBUS_SESSION_BUS_ADDRESS
     e2e_start monitor dbus-monitor --session --binary
     SEARCH_MONITOR=$E2E_TMP/monitor.out
 }
