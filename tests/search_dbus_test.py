@@ -45,7 +45,8 @@ connection = None
 
 def setUpModule():
     global bus, bus_log, connection
-    subprocess.run([CMAKE, "-E", "rm", "-rf", PREFIX], check=True)
+    subprocess.run([CMAKE, "-E", "rm", "-rf", SCRATCH], check=True)
+    os.makedirs(SCRATCH)
     subprocess.run([CMAKE, "--install", BUILD, "--prefix", PREFIX], check=True, stdout=subprocess.DEVNULL)
 
     work = tempfile.mkdtemp(prefix="bus-", dir=SCRATCH)

@@ -1,0 +1,35 @@
+// The search service's own work for one query, without D-Bus: the query reader on each form, from
+// the query's text to the answer's title and description. The zone is loaded and the year's cache
+// filled before timing (the first query of a year is measured by first_conversion_bench).
+
+#include "search/QueryReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+namespace {
+
+const CQueryReader& Reader()
+{
+    static const CQueryReader reader(u"Asia/Shanghai");
+    return reader;
+}
+
+void Read(benchmark::State& state, std::u16string_view query)
+{
+    benchmark::DoNotOptimize(Reader().Read(query)); // warm: zone and year loaded
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Reader().Read(query));
+}
+
+BENCHMARK_CAPTURE(Read, seconds, u"1293811200");
+BENCHMARK_CAPTURE(Read, milliseconds, u"1293811200123");
+BENCHMARK_CAPTURE(Read, local_time, u"2011-01-01 00:00:00");
+BENCHMARK_CAPTURE(Read, full_width_date, u"２０１１－０１－０１");
+BENCHMARK_CAPTURE(Read, no_answer_word, u"firefox");
+BENCHMARK_CAPTURE(Read, no_answer_short_number, u"2011");
+
+} // namespace
+
+BENCHMARK_MAIN();
