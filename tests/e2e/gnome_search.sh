@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The search service as GNOME Shell uses it: a headless shell on a real seat, with the build tree
+# installed into a scratch prefix (tests/e2e/search_session.sh), a timestamp typed into the
+# overview's search from outside, and the shell seen calling the provider (started by D-Bus
+# activation) and getting the local time back. With a second argument, also writes the shell's
+# picture of the overview showing the answer to that file.
+#
+# The shell needs logind for its seat: a system bus of the script's own carries a stand-in
+# (python3-dbusmock). Settings go to a key file in the private home, never to the user's.
+#
+# Usage: gnome_search.sh <build tree> [screenshot.png]
+#   (the documentation's picture: tests/e2e/gnome_search.sh build docs/gnome-search.png)
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/search_session.sh"
+e2e_require cmake gnome-shell dbus-daemon dbus-monitor dbus-send compare convert
+helper=$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py
+"$SEARCH_PYTHON" -c 'import dbusmock' 2>/dev/null || e2e_fail "python3-dbusmock is missing (scripts/setup installs it)"
+
+build=$1
+shot=${2:-}
+
+search_install "$build" share/gnome-shell/search-providers/org.example.zov_oziror.search-provider.ini
+# Banners off: run as root, the shell greets with a notice that would cover the results. Run as
+# anyone else, it may offer a tour instead, unless it has shown one.
+export GSETTINGS_BACKEND=keyfile
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<'SETTINGS'
+[org/gnome/desktop/notifications]
+show-banners=false
+
+[org/gnome/shell]
+welcome-dialog-last-shown-version='999'
+SETTINGS
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_SESSION_TYPE=wayland
+
+cat >"$E2E_TMP/system.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:dir=$E2E_TMP</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+search_bus DBUS_SYSTEM_BUS_ADDRESS --config-file="$E2E_TMP/system.conf"
+e2e_start logind "$SEARCH_PYTHON" -m dbusmock --system --template logind
+logind_up()
+{
+    dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.login1 2>/dev/null | grep -q 'boolean true'
+}
+e2e_until "$E2E_TIMEOUT" logind_up || e2e_fail "the stand-in logind did not start: $(cat "$E2E_TMP/logind.err")"
+search_session_bus
+
+e2e_start shell gnome-shell --wayland --headless --no-x11 --virtual-monitor 1024x700 --wayland-display "zov-gnome-$$"
+SEARCH_DESKTOP_PID=$APP_PID
+shell_state()
+{
+    e2e_running "$SEARCH_DESKTOP_PID" || echo "the shell has ended: "
+    tail -n 20 "$E2E_TMP/shell.err"
+}
+# Typed into once it has started as a user sees it: its start-up animation over and its greeting
+# given, which it logs.
+started()
+{
+    grep -q 'GNOME Shell started at' "$E2E_TMP/shell.err"
+}
+"$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "$(shell_state)"
+e2e_until "$E2E_TIMEOUT" started || e2e_fail "the shell did not finish starting within ${E2E_TIMEOUT}s: $(shell_state)"
+e2e_note "the shell shows its overview; typing $SEARCH_QUERY into its search"
+"$SEARCH_PYTHON" "$helper" type "$SEARCH_QUERY" || e2e_fail "typing failed: $(shell_state)"
+search_wait_answer GetResultMetas "$(shell_state)"
+
+# The shell asks on every keystroke: the last question is about the whole query, and it found one
+# result; the metas it then asked for carry the local time, described with the session's zone.
+last=$(grep -E '^Get(Initial|Subsearch)ResultSet ' <<<"$CALLS" | tail -n1)
+grep -qE "\['$SEARCH_QUERY'\],?\) -> \(\['[^']+'\],\)\$" <<<"$last" \
+    || e2e_fail "the last search was not for ['$SEARCH_QUERY'] or did not find exactly one result: $last"
+metas=$(grep '^GetResultMetas ' <<<"$CALLS" | tail -n1)
+for part in "'name': <'$SEARCH_ANSWER'>" "Asia/Shanghai" "$SEARCH_QUERY" "'gicon'"; do
+    [[ $metas == *"$part"* ]] || e2e_fail "the result's metas lack $part: $metas"
+done
+search_expect_activated
+
+if [[ -n $shot ]]; then
+    "$SEARCH_PYTHON" "$helper" shot "$E2E_TMP/overview.png" "$E2E_TIMEOUT" || e2e_fail "no picture of the overview"
+    convert "$E2E_TMP/overview.png" -strip "$shot"
+    e2e_note "wrote $shot"
+fi
+
+search_stop "$SEARCH_DESKTOP_PID"
+echo "PASS: GNOME Shell found the provider, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"

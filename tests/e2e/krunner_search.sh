@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The search service as KDE's KRunner uses it: the real krunner on the virtual X server that
+# xvfb-run gives this script, with the build tree installed into a scratch prefix
+# (tests/e2e/search_session.sh), a timestamp typed into its search box from outside, and krunner
+# seen calling the runner (started by D-Bus activation) and getting the local time back. With a
+# second argument, also writes the picture of krunner's window showing the answer to that file.
+#
+# Usage: krunner_search.sh <build tree> [screenshot.png]
+#   (xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/krunner_search.sh build docs/krunner-search.png)
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/search_session.sh"
+e2e_require cmake krunner dbus-daemon dbus-monitor dbus-send xdotool import compare convert
+
+build=$1
+shot=${2:-}
+
+search_install "$build" share/krunner/dbusplugins/org.example.zov_oziror.krunner.desktop
+search_session_bus
+
+e2e_start krunner krunner
+SEARCH_DESKTOP_PID=$APP_PID
+krunner_state()
+{
+    e2e_running "$SEARCH_DESKTOP_PID" || echo "krunner has ended: "
+    tail -n 20 "$E2E_TMP/krunner.err"
+}
+krunner_up()
+{
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.kde.krunner 2>/dev/null | grep -q 'boolean true'
+}
+e2e_until "$E2E_TIMEOUT" krunner_up || e2e_fail "krunner did not take its name on the bus: $(krunner_state)"
+# What the desktop's shortcut (Alt+Space) does: show krunner's box, which takes the focus.
+dbus-send --session --print-reply --dest=org.kde.krunner /App org.kde.krunner.App.display >/dev/null \
+    || e2e_fail "krunner did not show its box: $(krunner_state)"
+window=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --pid "$SEARCH_DESKTOP_PID" --name '^KRunner$' | head -n1) \
+    || e2e_fail "no window of krunner within ${E2E_TIMEOUT}s: $(krunner_state)"
+e2e_wait_focus "$window"
+e2e_note "krunner shows its box; typing $SEARCH_QUERY into it"
+e2e_type "$SEARCH_QUERY"
+search_wait_answer Match "$(krunner_state)"
+
+# krunner asks on every keystroke: the last question is the whole query, and the one match it
+# got carries the local time as its text, the zone in its subtext and the program's icon.
+last=$(grep '^Match ' <<<"$CALLS" | tail -n1)
+[[ $last == "Match ('$SEARCH_QUERY',) -> ([('"*"', '$SEARCH_ANSWER', 'zov-oziror', "*"Asia/Shanghai"* ]] \
+    || e2e_fail "the last match was not for '$SEARCH_QUERY' or did not answer \"$SEARCH_ANSWER\" in Asia/Shanghai: $last"
+[[ $(grep -o "'zov-oziror', [0-9]*, " <<<"$last" | wc -l) == 1 ]] || e2e_fail "krunner got more than one match: $last"
+search_expect_activated
+
+if [[ -n $shot ]]; then
+    e2e_shot "$window" "$E2E_TMP/krunner.png"
+    convert "$E2E_TMP/krunner.png" -strip "$shot"
+    e2e_note "wrote $shot"
+fi
+
+search_stop "$SEARCH_DESKTOP_PID"
+echo "PASS: krunner found the runner, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"
