@@ -31,6 +31,15 @@ mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME"
 printf 'default_driver=null\n' >"$HOME/.libao"
 printf 'AudioOutputMethod "libao"\n' >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
 
+# Orca starts speech-dispatcher, which leaves its process id here: it is ended with the script too.
+end_speech()
+{
+    local pidfile=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
+    [[ -s $pidfile ]] && E2E_PIDS+=("$(cat "$pidfile")")
+    e2e_cleanup
+}
+trap end_speech EXIT
+
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
     || e2e_fail "no accessibility bus (package at-spi2-core)"
 e2e_start app env TZ=Asia/Shanghai QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe"
@@ -58,9 +67,6 @@ said()
 
 # Orca's own greeting, then the dialog and the group and box that has the focus.
 said "zov-oziror dialog." "待转换时间 panel." "年 text."
-# Speech-dispatcher runs from now on: it is ended with the script.
-pidfile=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
-[[ -s $pidfile ]] && E2E_PIDS+=("$(cat "$pidfile")")
 for expected in 月 日 时 分 秒; do
     e2e_key Tab
     said "$expected text."
