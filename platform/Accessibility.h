@@ -5,11 +5,11 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <vector>
 
 class QLabel;
-class QWidget;
 
 // Qt's own interfaces for every widget, ours for result texts and links; once per process.
 void InstallAccessibleInterfaces();

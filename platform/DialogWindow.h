@@ -60,9 +60,9 @@ private:
     void EndKeyboardMove(bool keepPlace);
     bool FilterKeyboardMove(QEvent* event);
 
-    CDialog& m_owner;
     void EndAnnouncement();
 
+    CDialog& m_owner;
     std::unordered_map<int, QWidget*> m_controls;
     std::vector<QWidget*> m_built;
     QPointer<QWidget> m_announcedOn;

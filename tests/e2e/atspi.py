@@ -21,7 +21,8 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
 
 Pop-up menus are not children of the application in Qt's tree: like a screen reader, this finds
 a menu through the focus event of its first item. Exit status 0 when done, 1 when ITEM, NAME or WINDOW
-is not there, 2 when no menu of PID took the focus, or no description changed, within 8 seconds.
+is not there, 2 when no menu of PID took the focus within 8 seconds, or no description changed
+within 30.
 """
 
 import subprocess
@@ -179,7 +180,8 @@ def described(pid, command):
         return False
 
     GLib.timeout_add(200, run_command)
-    GLib.timeout_add(8000, lambda: Atspi.event_quit() or False)
+    # The first conversion of a sanitizer build on a loaded machine may take its time.
+    GLib.timeout_add(30000, lambda: Atspi.event_quit() or False)
     Atspi.event_main()
     listener.deregister("object:property-change:accessible-description")
     return outcome["status"]
