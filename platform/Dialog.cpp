@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 
+#include "platform/Accessibility.h"
 #include "platform/DialogUnits.h"
 #include "platform/DialogWindow.h"
 #include "platform/Exception.h"
@@ -8,21 +9,18 @@
 #include "platform/MessageBox.h"
 #include "platform/QtBridge.h"
 #include "platform/SystemMenu.h"
+#include "platform/ValueText.h"
 #include "platform/Wayland.h"
 #include "platform/WinApp.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleHints>
 #include <QWindow>
 
 #include <new>
@@ -64,43 +62,28 @@ bool ShowsAValue(const ControlTemplate& c)
         && (c.text == nullptr || *c.text == u'\0');
 }
 
-// An item of the edit boxes' own menu, as Qt words it there (translated, with its shortcut).
-QString EditMenuText(const char* text, QKeySequence::StandardKey shortcut)
+bool IsGroupBox(const ControlTemplate& c)
 {
-    QString item = QLineEdit::tr(text);
-    if (QGuiApplication::styleHints()->showShortcutsInContextMenus())
-        item += u'\t' + QKeySequence(shortcut).toString(QKeySequence::NativeText);
-    return item;
+    return c.kind == ControlKind::Button && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-// Qt's labels offer a menu only for links: a value text gets the copy half of an edit box's menu
-// (复制, 全选), and only while it holds something; empty, it is background, whose menu is the
-// dialog's.
-class ValueText final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        if (text().isEmpty()) {
-            event->ignore();
-            return;
+// For each control, the index of the smallest group box whose rectangle encloses the control's, or
+// -1. Group boxes themselves stand alone.
+std::vector<int> EnclosingGroups(std::span<const ControlTemplate> controls, const std::vector<QRect>& rects)
+{
+    std::vector<int> groups(controls.size(), -1);
+    const auto area = [&rects](std::size_t i) { return rects[i].width() * rects[i].height(); };
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (IsGroupBox(controls[i]))
+            continue;
+        for (std::size_t g = 0; g < controls.size(); ++g) {
+            if (IsGroupBox(controls[g]) && rects[g].contains(rects[i])
+                && (groups[i] == -1 || area(g) < area(static_cast<std::size_t>(groups[i]))))
+                groups[i] = static_cast<int>(g);
         }
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        // An item a screen reader presses is triggered without the click that would close the menu.
-        connect(menu, &QMenu::triggered, menu, &QMenu::close);
-        QAction* copy = menu->addAction(EditMenuText("&Copy", QKeySequence::Copy), this,
-            [this] { QGuiApplication::clipboard()->setText(selectedText()); });
-        copy->setEnabled(hasSelectedText());
-        menu->addSeparator();
-        menu->addAction(EditMenuText("Select All", QKeySequence::SelectAll), this,
-            [this] { setSelection(0, static_cast<int>(text().size())); });
-        menu->popup(event->globalPos());
-        event->accept();
     }
-};
+    return groups;
+}
 
 QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
 {
@@ -140,30 +123,6 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
     }
     }
     return nullptr;
-}
-
-// A screen reader names an edit box after the label on its left in the same row.
-void NameEditsAfterTheirLabels(const std::vector<QWidget*>& controls)
-{
-    for (QWidget* control : controls) {
-        auto* edit = qobject_cast<QLineEdit*>(control);
-        if (edit == nullptr)
-            continue;
-        const QRect box = edit->geometry();
-        QLabel* nearest = nullptr;
-        for (QWidget* other : controls) {
-            auto* label = qobject_cast<QLabel*>(other);
-            if (label == nullptr || label->text().isEmpty())
-                continue;
-            const QRect r = label->geometry();
-            const bool sameRow = r.top() < box.bottom() && r.bottom() > box.top();
-            if (sameRow && r.right() < box.left()
-                && (nearest == nullptr || r.right() > nearest->geometry().right()))
-                nearest = label;
-        }
-        if (nearest)
-            edit->setAccessibleName(nearest->text());
-    }
 }
 
 } // namespace
@@ -208,6 +167,7 @@ bool CDialog::CreateWindowFromTemplate()
             ownerWidget = mainWindow->m_window.get();
     }
 
+    InstallAccessibleInterfaces();
     auto window = std::make_unique<DialogWindow>(
         *this, ownerWidget, WindowFlagsFor(m_template, ownerWidget != nullptr));
     window->setWindowTitle(ToQString(m_template.caption ? m_template.caption : u""));
@@ -218,18 +178,36 @@ bool CDialog::CreateWindowFromTemplate()
     const QPoint origin = AddOwnTitleBar(*window);
     window->setFixedSize(origin.x() + client.width, origin.y() + client.height);
 
-    QWidget* previousTabStop = nullptr;
-    std::vector<QWidget*> built;
+    // A control whose rectangle a group box encloses is built inside that group, as the user sees
+    // it: a screen reader then finds it there, and says the group's title when the focus enters it.
+    std::vector<QRect> rects;
     for (const ControlTemplate& c : m_template.controls) {
-        QWidget* widget = BuildControl(c, window.get());
-        if (c.name)
-            widget->setObjectName(QString::fromLatin1(c.name));
         const PixelRect r = MapDialogRect(c.x, c.y, c.cx, c.cy, base);
         if (c.kind == ControlKind::Static && (c.style & SS_TYPEMASK) == SS_ICON)
-            widget->setGeometry(origin.x() + r.x, origin.y() + r.y, kStandardIconSize,
+            rects.emplace_back(origin.x() + r.x, origin.y() + r.y, kStandardIconSize,
                 kStandardIconSize); // takes the icon's own size
         else
-            widget->setGeometry(origin.x() + r.x, origin.y() + r.y, r.width, r.height);
+            rects.emplace_back(origin.x() + r.x, origin.y() + r.y, r.width, r.height);
+    }
+    const std::vector<int> groups = EnclosingGroups(m_template.controls, rects);
+    std::vector<QWidget*> built(m_template.controls.size(), nullptr);
+    // Group boxes first: they come after their controls in the template.
+    for (std::size_t i = 0; i < built.size(); ++i)
+        if (IsGroupBox(m_template.controls[i]))
+            built[i] = BuildControl(m_template.controls[i], window.get());
+
+    QWidget* previousTabStop = nullptr;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        const ControlTemplate& c = m_template.controls[i];
+        const int group = groups[i];
+        QWidget* parent = group == -1 ? window.get() : built[static_cast<std::size_t>(group)];
+        if (built[i] == nullptr)
+            built[i] = BuildControl(c, parent);
+        QWidget* widget = built[i];
+        widget->setGeometry(
+            group == -1 ? rects[i] : rects[i].translated(-rects[static_cast<std::size_t>(group)].topLeft()));
+        if (c.name)
+            widget->setObjectName(QString::fromLatin1(c.name));
         const bool tabStop = (c.style & WS_TABSTOP) != 0;
         if (c.kind == ControlKind::Edit || ShowsAValue(c))
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -248,15 +226,21 @@ bool CDialog::CreateWindowFromTemplate()
             window->AddControl(c.id, widget);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const int id = c.id;
-            QObject::connect(button, &QPushButton::clicked, window.get(),
-                [this, id] { SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED)); });
+            QObject::connect(button, &QPushButton::clicked, window.get(), [this, id] {
+                // The values the command changes are told to a screen reader, as a sighted user
+                // sees them change wherever the focus is.
+                const CommandAnnouncement announcement(m_window->Controls());
+                SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED));
+                if (m_window && m_window->isVisible())
+                    m_window->Announce(announcement.Text());
+            });
         }
-        built.push_back(widget);
     }
-    NameEditsAfterTheirLabels(built);
+    NameControlsAfterTheirLabels(built);
     // Template order is z-order with the first control on top; Qt stacks later siblings higher.
     for (auto it = built.rbegin(); it != built.rend(); ++it)
         (*it)->raise();
+    window->SetControls(std::move(built));
 
     m_window = std::move(window);
     if (m_template.style & WS_SYSMENU) {
@@ -567,6 +551,8 @@ void CDialog::SetDlgItemText(int id, std::u16string_view text)
     const QString value = ToQString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(value);
+    else if (auto* result = dynamic_cast<ValueText*>(control))
+        result->SetValue(value);
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))

@@ -64,6 +64,10 @@ DialogWindow::DialogWindow(CDialog& owner, QWidget* parentWidget, Qt::WindowFlag
     , m_owner(owner)
 {
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old != nullptr && old == m_announcedOn)
+            EndAnnouncement();
+    });
 }
 
 DialogWindow::~DialogWindow()
@@ -75,6 +79,24 @@ QWidget* DialogWindow::Control(int id) const
 {
     const auto it = m_controls.find(id);
     return it == m_controls.end() ? nullptr : it->second;
+}
+
+void DialogWindow::Announce(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    // Cleared first, so that the same words said twice are a change again.
+    EndAnnouncement();
+    QWidget* target = focusWidget() ? focusWidget() : this;
+    target->setAccessibleDescription(text);
+    m_announcedOn = target;
+}
+
+void DialogWindow::EndAnnouncement()
+{
+    if (m_announcedOn)
+        m_announcedOn->setAccessibleDescription(QString());
+    m_announcedOn = nullptr;
 }
 
 DialogWindow* DialogWindow::Of(const QWidget* widget)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class CDialog;
 
@@ -21,6 +22,14 @@ public:
     [[nodiscard]] CDialog& Owner() const { return m_owner; }
     [[nodiscard]] QWidget* Control(int id) const;
     void AddControl(int id, QWidget* widget) { m_controls.emplace(id, widget); }
+    // Every control built from the template, in template order.
+    [[nodiscard]] const std::vector<QWidget*>& Controls() const { return m_built; }
+    void SetControls(std::vector<QWidget*> controls) { m_built = std::move(controls); }
+
+    // Tells a screen reader `text` without moving the focus: it becomes the description of the
+    // control that has the focus (what Orca reads out of a focused control's changes), until the
+    // focus leaves that control.
+    void Announce(const QString& text);
 
     // Opens the dialog's system menu at `globalPos`; returns when it closes.
     void ShowSystemMenu(const QPoint& globalPos);
@@ -51,8 +60,12 @@ private:
     void EndKeyboardMove(bool keepPlace);
     bool FilterKeyboardMove(QEvent* event);
 
+    void EndAnnouncement();
+
     CDialog& m_owner;
     std::unordered_map<int, QWidget*> m_controls;
+    std::vector<QWidget*> m_built;
+    QPointer<QWidget> m_announcedOn;
     QPaintEvent* m_paintEvent = nullptr;
     QPointer<QMenu> m_openMenu;
     std::optional<QPoint> m_moveStart;

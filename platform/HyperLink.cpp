@@ -1,5 +1,6 @@
 #include "platform/HyperLink.h"
 
+#include "platform/Accessibility.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialog.h"
 #include "platform/DialogWindow.h"
@@ -79,6 +80,7 @@ public:
         label->setMouseTracking(true);
         label->setFocusPolicy(Qt::NoFocus);
         label->installEventFilter(this);
+        MarkAsLink(*label);
         Redraw();
     }
 

@@ -37,10 +37,8 @@ protected:
             metrics.height()};
         ASSERT_GT(base.cx, 0);
         ASSERT_GT(base.cy, 0);
-        // The controls in template order: Qt lists a widget's children from the bottom of the
-        // stack up, and the template's first control is on top.
-        controls = dialog.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        std::reverse(controls.begin(), controls.end());
+        const std::vector<QWidget*>& built = dialog.Window()->Controls();
+        controls = QList<QWidget*>(built.begin(), built.end());
         ASSERT_EQ(controls.size(), static_cast<qsizetype>(kMainDialogTemplate.controls.size()));
     }
     void TearDown() override { dialog.DestroyWindow(); }
@@ -90,7 +88,7 @@ TEST_F(HighDpiTest, ControlsInDialogUnitsAreTheTemplates)
 
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const ControlTemplate& c = kMainDialogTemplate.controls[static_cast<std::size_t>(i)];
-        const QRect r = controls[i]->geometry();
+        const QRect r = InWindow(*controls[i]);
         SCOPED_TRACE(testing::Message()
             << "control #" << i + 1 << " (" << (c.name ? c.name : "label or group") << ")");
         expectUnits("x", r.x(), acrossPerPixel, c.x);
@@ -116,7 +114,7 @@ TEST_F(HighDpiTest, RendersAtScaleTimesItsLogicalSize)
         auto* edit = qobject_cast<QLineEdit*>(control);
         if (edit == nullptr)
             continue;
-        const QRect r = edit->geometry();
+        const QRect r = InWindow(*edit);
         const QPoint inside(
             qRound((r.x() + r.width() * 0.75) * scale), qRound((r.y() + r.height() / 2.0) * scale));
         const QPoint outside(qRound((r.x() - 2) * scale), inside.y());

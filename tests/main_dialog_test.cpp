@@ -94,13 +94,24 @@ protected:
     }
     void TearDown() override { dialog.DestroyWindow(); }
 
-    // The controls from top to bottom of the z-order, which is the template order. Qt lists a
-    // widget's children from the bottom of the stack to the top.
+    // The controls in template order, which is also their z-order among the controls of one parent
+    // (the window, or the group box that encloses them). Qt lists a widget's children from the
+    // bottom of the stack to the top.
     [[nodiscard]] QList<QWidget*> Controls() const
     {
-        QList<QWidget*> controls
-            = dialog.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        std::reverse(controls.begin(), controls.end());
+        const std::vector<QWidget*>& built = dialog.Window()->Controls();
+        const QList<QWidget*> controls(built.begin(), built.end());
+        for (QWidget* parent : controls + QList<QWidget*> {dialog.Window()}) {
+            QList<QWidget*> stacked;
+            for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (controls.contains(child))
+                    stacked.prepend(child);
+            QList<QWidget*> inTemplateOrder;
+            for (QWidget* control : controls)
+                if (control->parentWidget() == parent)
+                    inTemplateOrder.append(control);
+            EXPECT_EQ(stacked, inTemplateOrder) << "z-order in " << parent->objectName().toStdString();
+        }
         return controls;
     }
 
@@ -152,7 +163,7 @@ TEST_F(MainDialogTest, ControlsFollowTheTemplateInKindTextAndDialogUnits)
             EXPECT_EQ(TextOf(w), ToQString(e.text));
         }
         const PixelRect r = MapDialogRect(e.x, e.y, e.cx, e.cy, base);
-        EXPECT_EQ(w->geometry(), QRect(r.x, r.y, r.width, r.height));
+        EXPECT_EQ(InWindow(*w), QRect(r.x, r.y, r.width, r.height));
         EXPECT_TRUE(w->isVisibleTo(dialog.Window()));
         EXPECT_TRUE(w->isEnabled());
         EXPECT_EQ(w->focusPolicy() == Qt::StrongFocus, e.tabStop);

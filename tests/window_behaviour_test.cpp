@@ -400,7 +400,7 @@ TEST_F(WindowBehaviourTest, RightClickOnTheBackgroundOpensTheSystemMenuAndOnAnEd
 {
     // The time text lies above the group boxes in the z-order, so the click lands on the label.
     QLabel* timeText = LabelOf(dialog, IDC_STATIC_TIME);
-    ASSERT_EQ(dialog.Window()->childAt(timeText->geometry().topLeft() + QPoint(1, 1)), timeText);
+    ASSERT_EQ(dialog.Window()->childAt(timeText->mapTo(dialog.Window(), QPoint(1, 1))), timeText);
     QGroupBox* group = dialog.Window()->findChild<QGroupBox*>();
     ASSERT_NE(group, nullptr);
 

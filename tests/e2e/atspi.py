@@ -8,10 +8,21 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
                                      with its Press action.
   atspi.py extents PID NAME          prints "x y width height" on the screen of the first object
                                      of the program named NAME.
+  atspi.py table PID [WINDOW]        prints what a screen reader reads of the program's windows
+                                     (only those whose role and name are WINDOW, as in "dialog
+                                     关于", if given): one object a line, indented under its
+                                     parent, with its role, name, value (its text, "-" for none),
+                                     description, whether it has the focus, and its relations to
+                                     objects other than its ancestors and descendants (the tree
+                                     shows those), separated by " | ".
+  atspi.py described PID COMMAND...  runs COMMAND and prints the first description change of an
+                                     object of PID that a screen reader is told of (the object's
+                                     role and name, and its description as read then).
 
 Pop-up menus are not children of the application in Qt's tree: like a screen reader, this finds
-a menu through the focus event of its first item. Exit status 0 when done, 1 when ITEM or NAME
-is not there, 2 when no menu of PID took the focus within 8 seconds.
+a menu through the focus event of its first item. Exit status 0 when done, 1 when ITEM, NAME or WINDOW
+is not there, 2 when no menu of PID took the focus within 8 seconds, or no description changed
+within 30.
 """
 
 import subprocess
@@ -90,11 +101,101 @@ def extents(pid, name):
     return 1
 
 
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def describe(node):
+    return "%s %s" % (node.get_role_name(), node.get_name())
+
+
+def lineage(node):
+    ancestors = set()
+    parent = node.get_parent()
+    while parent is not None:
+        ancestors.add(parent)
+        parent = parent.get_parent()
+    return ancestors
+
+
+def relations(node):
+    family = lineage(node)
+    shown = []
+    for relation in node.get_relation_set():
+        kind = relation.get_relation_type().value_nick
+        for i in range(relation.get_n_targets()):
+            target = relation.get_target(i)
+            if target in family or node in lineage(target):
+                continue
+            shown.append("%s %s" % (kind, describe(target)))
+    return "; ".join(sorted(shown))
+
+
+def rows(node, depth):
+    text = node.get_text_iface()
+    value = text.get_text(0, -1) if text is not None else "-"
+    focused = node.get_state_set().contains(Atspi.StateType.FOCUSED)
+    yield " | ".join(["  " * depth + node.get_role_name(), node.get_name(), value,
+                      node.get_description(), "focused" if focused else "", relations(node)]).rstrip()
+    for i in range(node.get_child_count()):
+        yield from rows(node.get_child_at_index(i), depth + 1)
+
+
+def table(pid, window):
+    app = application(pid)
+    if app is None:
+        return 1
+    found = False
+    for i in range(app.get_child_count()):
+        top = app.get_child_at_index(i)
+        if window and describe(top) != window:
+            continue
+        found = True
+        for row in rows(top, 0):
+            print(row)
+    return 0 if found else 1
+
+
+def described(pid, command):
+    outcome = {"status": 2}
+
+    def on_description(event):
+        source = event.source
+        if source.get_process_id() != pid or not source.get_description():
+            return
+        print("%s: %s" % (describe(source), source.get_description()), flush=True)
+        outcome["status"] = 0
+        Atspi.event_quit()
+
+    listener = Atspi.EventListener.new(on_description)
+    listener.register("object:property-change:accessible-description")
+
+    def run_command():
+        subprocess.run(command, check=True)
+        return False
+
+    GLib.timeout_add(200, run_command)
+    # The first conversion of a sanitizer build on a loaded machine may take its time.
+    GLib.timeout_add(30000, lambda: Atspi.event_quit() or False)
+    Atspi.event_main()
+    listener.deregister("object:property-change:accessible-description")
+    return outcome["status"]
+
+
 def main(argv):
     if len(argv) >= 4 and argv[1] == "menu":
         return menu(int(argv[2]), argv[3], argv[4:])
     if len(argv) == 4 and argv[1] == "extents":
         return extents(int(argv[2]), argv[3])
+    if len(argv) in (3, 4) and argv[1] == "table":
+        return table(int(argv[2]), argv[3] if len(argv) == 4 else "")
+    if len(argv) >= 4 and argv[1] == "described":
+        return described(int(argv[2]), argv[3:])
     print(__doc__, file=sys.stderr)
     return 64
 

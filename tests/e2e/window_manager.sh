@@ -95,14 +95,18 @@ done
 # The results, copied and read back from outside the program: the time text dragged over with the
 # mouse and copied with Ctrl+C; the reverse text through its own menu, 全选 then 复制.
 e2e_key alt+t
-e2e_until 5 atspi extents "$APP_PID" "2011-01-01 00:00:00" >/dev/null || e2e_fail "Alt+T did not convert"
-read -r x y w h < <(atspi extents "$APP_PID" "2011-01-01 00:00:00")
+converted()
+{
+    atspi table "$APP_PID" "dialog zov-oziror" | grep '^ *label | 转换结果 对应时间 | 2011-01-01 00:00:00 |' >/dev/null
+}
+e2e_until 5 converted || e2e_fail "Alt+T did not convert"
+read -r x y w h < <(atspi extents "$APP_PID" "转换结果 对应时间")
 xdotool mousemove $((x + 1)) $((y + h / 2)) mousedown 1 mousemove $((x + w - 2)) $((y + h / 2)) mouseup 1
 e2e_key ctrl+c
 e2e_clipboard_expect "2011-01-01 00:00:00" \
     || e2e_fail "after dragging over the time text and Ctrl+C the clipboard holds '$E2E_CLIPBOARD'"
 
-read -r x y w h < <(atspi extents "$APP_PID" "1970-01-01 08:00:00")
+read -r x y w h < <(atspi extents "$APP_PID" "反向转换 对应时间")
 : >"$E2E_TMP/empty"
 xclip -selection clipboard "$E2E_TMP/empty"
 for item in 全选 复制; do

@@ -46,6 +46,12 @@ inline QLabel* LabelOf(const CDialog& dialog, int id)
     return ControlOf<QLabel>(dialog, id);
 }
 
+// A control's rectangle in its dialog window; controls inside a group box are placed in the group.
+inline QRect InWindow(const QWidget& control)
+{
+    return {control.mapTo(control.window(), QPoint(0, 0)), control.size()};
+}
+
 // Lets queued events run.
 void ProcessEvents();
 

@@ -1,0 +1,41 @@
+#pragma once
+// What a screen reader gets of a dialog beyond what Qt gives each widget: the names and relations
+// that the template's layout implies, result texts and links read as what they are, and the values
+// a command changed told without moving the focus. Inside platform/ only (and tests).
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+
+// Qt's own interfaces for every widget, ours for result texts and links; once per process.
+void InstallAccessibleInterfaces();
+
+// Each edit box and result text is named after the label on its left in the same row, and is
+// that label's buddy (Qt's label-for / labelled-by pair); two controls with the same label are
+// told apart by the titles of the group boxes they lie in ("反向转换 时间戳").
+void NameControlsAfterTheirLabels(const std::vector<QWidget*>& controls);
+
+// The static `label` has become a link to the address that its tooltip shows.
+void MarkAsLink(QLabel& label);
+
+// The values shown in a dialog's edit boxes and result texts when a command starts; Text, asked
+// when the command is done, words those the command changed or wrote for a screen reader.
+class CommandAnnouncement {
+public:
+    explicit CommandAnnouncement(const std::vector<QWidget*>& controls);
+
+    // "name value" of each value changed or written since the start, in template order, or empty.
+    [[nodiscard]] QString Text() const;
+
+private:
+    struct Shown {
+        QPointer<QWidget> control;
+        QString text;
+        int writes;
+    };
+    std::vector<Shown> m_before;
+};
