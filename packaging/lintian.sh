@@ -50,7 +50,17 @@ executables=0
 while IFS= read -r -d '' file; do
     [[ $(head -c 4 "$file") == $'\x7fELF' ]] || continue
     executables=$((executables + 1))
-    report=$(hardening-check --nocfprotection "$file") || { echo "$report"; fail "hardening-check: ${file#"$tree"}"; }
+    if ! report=$(hardening-check --nocfprotection "$file"); then
+        # "Only unprotected functions found": none of its calls of memcpy and the like could be
+        # checked, as each writes within a bound the compiler proved or to heap memory whose size it
+        # cannot know (string code inlined from the libraries). Built with the same flags as the
+        # rest, it must still say yes to everything else.
+        if ! grep -q '^ Fortify Source functions: no, only unprotected functions found!$' <<<"$report" \
+            || ! report=$(hardening-check --nocfprotection --nofortify "$file"); then
+            echo "$report"
+            fail "hardening-check: ${file#"$tree"}"
+        fi
+    fi
     echo "${report/"$tree"/}"
 done < <(find "$tree" -type f -perm -u+x -print0 | sort -z)
 ((executables > 0)) || fail "the package installs no ELF executable"
@@ -61,7 +71,7 @@ if [[ $(dpkg --print-architecture) == amd64 ]]; then
     done < <(find "$build" -name '*.o' -print0)
     ((${#unmarked[@]} == 0)) || fail "built without control-flow protection: ${unmarked[*]}"
 fi
-echo "PASS: hardening-check: $executables executable(s), no \"no\"; every object with control-flow protection"
+echo "PASS: hardening-check: $executables executable(s), no \"no\" but those explained above; every object with control-flow protection"
 
 # Its tags, the informational ones aside but for hardening; anything else it says is a finding. It
 # is not meant to run as root (and says so): as root, it checks a copy as nobody, started in that
