@@ -8,8 +8,10 @@
 //      the later instant, when two (or more) do;
 //      the local time read with the offset in force just after the change, when none does (its
 //      text is the local time less the gap: 02:30 gives 01:30);
+//    and say which of the three rules read them;
 //  - the text of each such instant, and of instants every ten minutes from six hours before the
-//    change to six hours after it, equals localtime_r + strftime.
+//    change to six hours after it, equals localtime_r + strftime;
+//  - the zone cache gives the seconds on either side of the change localtime_r's offsets.
 // The changes are found here by probing localtime_r every hour and bisecting to the second.
 //
 //   time_value_sweep                 every zone and rule string, each in a child process, as many
@@ -19,6 +21,7 @@
 // from zone1970.tab where that file is missing.
 
 #include "time/TimeValue.h"
+#include "time/ZoneCache.h"
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -240,6 +243,14 @@ private:
             CheckLocalTime(change.at + offset, offsets, near);
         }
 
+        // The zone cache itself, on both sides of the change, to the second.
+        for (const int64_t t : {change.at - 1, change.at}) {
+            if (InSpan(t) && zone_cache::OffsetAt(t) != HostState(t).gmtoff)
+                Fail("the zone cache gives instant " + std::to_string(t) + " the offset "
+                    + std::to_string(zone_cache::OffsetAt(t)) + ", localtime_r "
+                    + std::to_string(HostState(t).gmtoff));
+        }
+
         for (int64_t t = change.at - kWindow; t <= change.at + kWindow; t += kStep)
             CheckText(t);
         CheckText(change.at - 1);
@@ -270,6 +281,7 @@ private:
             }
         }
         std::string kind = shown == 1 ? "once" : "twice";
+        LocalTimeRule rule = shown == 1 ? LocalTimeRule::Once : LocalTimeRule::Repeated;
         if (shown == 0) {
             // Skipped: read with the offset in force just after the latest change that skips it.
             const Change* skip = nullptr;
@@ -283,6 +295,7 @@ private:
             }
             expected = wall - skip->after.gmtoff;
             kind = "skipped";
+            rule = LocalTimeRule::Skipped;
         }
 
         const std::time_t tt = static_cast<std::time_t>(wall);
@@ -292,11 +305,14 @@ private:
         std::strftime(local, sizeof local, "%Y-%m-%d %H:%M:%S", &fields);
         const bool inSpan = InSpan(expected) && fields.tm_year + 1900 >= CTimeValue::kMinYear;
         int64_t got = 0;
+        LocalTimeRule gotRule = LocalTimeRule::Once;
         HRESULT code = S_OK;
         try {
-            got = CTimeValue(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour,
-                fields.tm_min, fields.tm_sec, -1)
-                      .GetSeconds();
+            // The dialog's construction with the flag -1 takes this same road.
+            const LocalTimeReading reading = ReadLocalTime(fields.tm_year + 1900, fields.tm_mon + 1,
+                fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+            got = reading.value.GetSeconds();
+            gotRule = reading.rule;
         } catch (const COleException& e) {
             code = e.GetCode();
         }
@@ -312,6 +328,8 @@ private:
                 + std::to_string(expected) + " (" + HostText(expected) + ")");
             return;
         }
+        if (gotRule != rule)
+            Fail(std::string(local) + " (" + kind + ") is said to be read by another rule");
         const std::string text = Narrow(CTimeValue(got).FormatTime(TIME_TEXT_FORMAT));
         if (text != HostText(got))
             Fail(std::string(local) + " gives " + std::to_string(got) + " shown as " + text + ", localtime_r "
