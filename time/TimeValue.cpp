@@ -153,9 +153,12 @@ bool ExpandWithCLibrary(
 
 std::u16string Format(int64_t t, const char16_t* format)
 {
-    const int64_t local = t + zone_cache::OffsetAt(t);
-    if (local > CTimeValue::kMaxLocalSeconds)
+    const zone_cache::LocalTime localTime = zone_cache::LocalTimeAt(t);
+    if (localTime.wall > CTimeValue::kMaxLocalSeconds)
         return {};
+    // A leap second shows the fields of the second before it, with second 60 (23:59:60 UTC).
+    const int leap = localTime.leapSecond ? 1 : 0;
+    const int64_t local = localTime.wall - leap;
     // Local time is at least 1969-12-29 here (t >= 0, offsets below two days): count in unsigned
     // arithmetic from 0000-03-01, which needs no floor corrections (H. Hinnant's civil_from_days).
     static_assert(-zone_cache::kMaxOffset + 719468 * kSecondsPerDay > 0);
@@ -199,7 +202,7 @@ std::u16string Format(int64_t t, const char16_t* format)
             ok = out.PutTwoDigits(secondOfDay / 60 % 60);
             break;
         case u'S':
-            ok = out.PutTwoDigits(secondOfDay % 60);
+            ok = out.PutTwoDigits(secondOfDay % 60 + leap);
             break;
         case u'%':
             ok = out.Put(u'%');

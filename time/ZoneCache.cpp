@@ -111,24 +111,33 @@ void LoadZoneSettings()
 // The behaviour of the zone, as localtime_r reports it
 
 struct ZoneState {
-    int32_t gmtoff = 0;
+    int32_t gmtoff = 0; // the local time's wall-clock count less the instant
     bool isdst = false;
+    bool leap = false; // the clock shows second 60
     friend bool operator==(const ZoneState&, const ZoneState&) = default;
 };
 
+// The offset is taken from the local time's fields, not from tm_gmtoff: in a zone whose clock
+// counts leap seconds (right/Europe/Berlin) the instants are not POSIX counts, and the fields lie
+// the leap seconds so far (27 since 2017) behind tm_gmtoff. A leap second itself shows hh:mm:60,
+// which counts here as the next minute's first second: the count its successor shows too.
 ZoneState Probe(int64_t t)
 {
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm {};
     if (::localtime_r(&tt, &tm) == nullptr)
         return {};
-    return {static_cast<int32_t>(tm.tm_gmtoff), tm.tm_isdst > 0};
+    const int64_t wall = calendar::DaysFromCivil(int64_t {tm.tm_year} + 1900, tm.tm_mon + 1, tm.tm_mday)
+            * calendar::kSecondsPerDay
+        + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    return {static_cast<int32_t>(wall - t), tm.tm_isdst > 0, tm.tm_sec == 60};
 }
 
 struct Segment {
     int64_t start; // first instant, or the first one its chunk covers
-    int32_t gmtoff; // UTC offset, seconds east
+    int32_t gmtoff; // wall-clock count less the instant, seconds east
     bool isdst;
+    bool leap; // a leap second: shows no wall-clock count of its own
 };
 
 // Instants [first, last] as segments of one state: probes every kProbeStep and at `last`, and
@@ -137,7 +146,7 @@ std::vector<Segment> ProbeRange(int64_t first, int64_t last)
 {
     std::vector<Segment> segments;
     ZoneState current = Probe(first);
-    segments.push_back({first, current.gmtoff, current.isdst});
+    segments.push_back({first, current.gmtoff, current.isdst, current.leap});
     int64_t known = first; // last instant known to be in state `current`
     for (int64_t t = first; t < last;) {
         t = std::min(t + kProbeStep, last);
@@ -157,7 +166,7 @@ std::vector<Segment> ProbeRange(int64_t first, int64_t last)
                 }
             }
             current = atHi;
-            segments.push_back({hi, current.gmtoff, current.isdst});
+            segments.push_back({hi, current.gmtoff, current.isdst, current.leap});
             known = hi;
         }
         known = t;
@@ -226,6 +235,13 @@ int32_t OffsetAt(int64_t t)
     return chunk.segments[SegmentIndex(chunk, t)].gmtoff;
 }
 
+LocalTime LocalTimeAt(int64_t t)
+{
+    const Chunk& chunk = ChunkAt(t);
+    const Segment& segment = chunk.segments[SegmentIndex(chunk, t)];
+    return {t + segment.gmtoff, segment.leap};
+}
+
 // A count the clock skips is read with the offset in force just after the skip, i.e. as the
 // instant one change earlier (02:30 gives 01:30 when 02:00 becomes 03:00). What the C library
 // calls daylight-saving time plays no part: that way winter time marked as daylight-saving time
@@ -241,7 +257,7 @@ WallReading ReadWall(int64_t wall)
     // count repeated.
     const auto shownBy = [&](std::size_t i, int64_t end) {
         const int64_t t = wall - segments[i].gmtoff;
-        return t >= segments[i].start && t < end;
+        return t >= segments[i].start && t < end && !segments[i].leap;
     };
     int64_t end = chunk.last + 1;
     for (std::size_t i = n; i-- > 0;) {

@@ -27,8 +27,18 @@ inline constexpr std::int64_t kLastWall = CTimeValue::kMaxLocalSeconds + kWallMa
 // True once the zone settings have been loaded.
 [[nodiscard]] bool SettingsLoaded() noexcept;
 
-// The UTC offset of an instant of the span: its wall-clock count less the instant.
+// The UTC offset of an instant of the span: its wall-clock count less the instant. Where the
+// clock counts leap seconds (the zones under right/), that is the offset less the leap seconds
+// counted so far.
 [[nodiscard]] std::int32_t OffsetAt(std::int64_t instant);
+
+// The local time of an instant of the span: its wall-clock count, and whether the clock shows a
+// leap second then (hh:mm:60, whose count is that of the next minute's first second).
+struct LocalTime {
+    std::int64_t wall;
+    bool leapSecond;
+};
+[[nodiscard]] LocalTime LocalTimeAt(std::int64_t instant);
 
 // A wall-clock count (kFirstWall .. kLastWall) read with the zone's rules deciding: the instant
 // that shows it, the latest of those that do, or for a count the clock skips the instant one
