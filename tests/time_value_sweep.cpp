@@ -116,16 +116,8 @@ std::vector<std::string> InstalledZones()
 // ------------------------------------------------------------------------------------------------
 // One zone
 
-// The count of a local time: its fields read as if they were UTC, in plain calendar arithmetic
-// (where the clock counts leap seconds the C library's timegm and gmtime_r count them too).
-int64_t WallOf(const std::tm& tm)
-{
-    return calendar::DaysFromCivil(int64_t {tm.tm_year} + 1900, tm.tm_mon + 1, tm.tm_mday) * kDay
-        + tm.tm_hour * kHour + tm.tm_min * 60 + tm.tm_sec;
-}
-
-// What the host's clock shows at an instant: the offset of its count (tm_gmtoff less the leap
-// seconds counted so far, where the clock counts them) and whether it shows a leap second.
+// What the host's clock shows at an instant: the offset of its local time (tm_gmtoff less the
+// leap seconds counted so far, where the clock counts them) and whether it shows a leap second.
 struct State {
     long gmtoff = 0;
     bool isdst = false;
@@ -138,7 +130,16 @@ State HostState(int64_t t)
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm {};
     localtime_r(&tt, &tm);
-    return {static_cast<long>(WallOf(tm) - t), tm.tm_isdst > 0, tm.tm_sec == 60};
+    // The leap seconds counted so far: how far the time of day lags behind t + tm_gmtoff's, less
+    // than half a day either way (hh:mm:60 counts as the next minute's first second). Found from
+    // the time of day alone, as this runs for every hour of seventy years in every zone.
+    const int64_t timeOfDay = tm.tm_hour * kHour + tm.tm_min * 60 + tm.tm_sec;
+    int64_t lag = ((t + tm.tm_gmtoff) % kDay - timeOfDay) % kDay;
+    if (lag > kDay / 2)
+        lag -= kDay;
+    else if (lag <= -kDay / 2)
+        lag += kDay;
+    return {tm.tm_gmtoff - static_cast<long>(lag), tm.tm_isdst > 0, tm.tm_sec == 60};
 }
 
 struct Change {
@@ -362,6 +363,7 @@ private:
             rule = LocalTimeRule::Skipped;
         }
 
+        // Plain calendar arithmetic: where the clock counts leap seconds, gmtime_r counts them too.
         const calendar::CivilDate date = calendar::CivilFromDays(calendar::FloorDiv(wall, kDay));
         const int64_t secondOfDay = wall - calendar::FloorDiv(wall, kDay) * kDay;
         std::tm fields {};

@@ -531,6 +531,12 @@ const std::vector<FieldsRow> kRightBerlinFields = {
     {"summer_2024", 2024, 7, 1, 12, 0, 0, -1, S_OK, 1719828027, u"2024-07-01 12:00:00"},
     {"summer_2024_flag_zero", 2024, 7, 1, 12, 0, 0, 0, S_OK, 1719831627, u"2024-07-01 13:00:00"},
     {"winter_2024_flag_positive", 2024, 1, 1, 12, 0, 0, 1, S_OK, 1704103227, u"2024-01-01 11:00:00"},
+    // A flag of 0 or more counts the leap seconds of the instant itself, not those of the
+    // neighbour whose standard offset it takes (March or September, on either side of a leap second).
+    {"summer_1981_flag_zero_own_leap_seconds", 1981, 6, 28, 12, 30, 0, 0, S_OK, 362575809,
+        u"1981-06-28 13:30:00"},
+    {"summer_1982_flag_zero_own_leap_seconds", 1982, 6, 27, 23, 30, 0, 0, S_OK, 394065010,
+        u"1982-06-28 00:30:00"},
     {"before_leap_second", 2017, 1, 1, 0, 59, 59, -1, S_OK, 1483228825, u"2017-01-01 00:59:59"},
     {"after_leap_second", 2017, 1, 1, 1, 0, 0, -1, S_OK, 1483228827, u"2017-01-01 01:00:00"},
     {"after_first_leap_second", 1972, 7, 1, 1, 0, 0, -1, S_OK, 78796801, u"1972-07-01 01:00:00"},

@@ -1,6 +1,6 @@
 // The zone cache. Knows nothing of windows: the C library's tzset and localtime_r only.
 //
-// The C library is asked about the zone only through localtime_r (UTC offset tm_gmtoff and the
+// The C library is asked about the zone only through localtime_r (the local time and the
 // daylight-saving indicator tm_isdst of an instant), and only while the cache is being filled.
 // The conversions are then computed from the cache: never through mktime, whose choice for
 // skipped and repeated local times differs from ours, and never through localtime_r on the hot
@@ -9,7 +9,8 @@
 // The cache is made of chunks of 2^21 s (about 24 days) covering UTC years 1962 .. 3009, filled
 // lazily, each at most once, under one mutex, and published through an atomic pointer. A chunk is
 // a short list of segments over its own instants and two days on either side: the instant a
-// segment starts, its UTC offset and its daylight-saving indicator. The segments come from probing
+// segment starts, its offset (local time less instant), its daylight-saving indicator and whether
+// it is a leap second (where the clock counts them). The segments come from probing
 // localtime_r every hour and bisecting each change to the second, so every change that bounds a
 // period of an hour or more is seen, however short the period (a TZ rule string may give
 // daylight-saving time for a few days or hours: "AAA5BBB,J100/2,J102/2"). Filling a chunk takes
@@ -24,7 +25,7 @@
 // hours of a daylight-saving change (America/Cancun 1998, Europe/Simferopol 1994,
 // America/Montevideo 1974) and a skipped day (Pacific/Apia 2011-12-30) follow the same three rules.
 // tests/time_value_sweep.cpp checks them, and the text of every instant, around every change of
-// every zone of the installed tz database against localtime_r.
+// every zone of the installed tz database against localtime_r and mktime.
 //
 // For a flag of 0 or more: the standard offset at an instant is its UTC offset when it is not
 // daylight-saving time, otherwise the UTC offset of the nearest instant that is not, searched both
@@ -32,7 +33,10 @@
 // The daylight-saving shift at a daylight-saving instant is its offset less that standard offset;
 // at a standard instant the shift of the nearest daylight-saving instant within kNeighbourWindow,
 // and ZERO when the zone has no daylight-saving time that near. "Nearest" is by distance in
-// seconds, ties going to the earlier side.
+// seconds, ties going to the earlier side. Where the clock counts leap seconds, these are UTC offsets, and
+// an instant's own leap seconds are taken off its standard offset: a neighbour on the other side
+// of a leap second would otherwise bring its own count (glibc's mktime does, and is then a second
+// off: 1982-06-27 23:30 with the flag 0 in right/Europe/Berlin).
 
 #include "time/ZoneCache.h"
 
@@ -42,6 +46,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -53,6 +58,7 @@ namespace zone_cache {
 namespace {
 
 using calendar::YearStart;
+using std::int16_t;
 using std::int32_t;
 using std::int64_t;
 
@@ -112,6 +118,7 @@ void LoadZoneSettings()
 
 struct ZoneState {
     int32_t gmtoff = 0; // the local time's wall-clock count less the instant
+    int16_t leaps = 0; // leap seconds counted so far: tm_gmtoff less gmtoff
     bool isdst = false;
     bool leap = false; // the clock shows second 60
     friend bool operator==(const ZoneState&, const ZoneState&) = default;
@@ -130,12 +137,14 @@ ZoneState Probe(int64_t t)
     const int64_t wall = calendar::DaysFromCivil(int64_t {tm.tm_year} + 1900, tm.tm_mon + 1, tm.tm_mday)
             * calendar::kSecondsPerDay
         + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-    return {static_cast<int32_t>(wall - t), tm.tm_isdst > 0, tm.tm_sec == 60};
+    const auto gmtoff = static_cast<int32_t>(wall - t);
+    return {gmtoff, static_cast<int16_t>(tm.tm_gmtoff - gmtoff), tm.tm_isdst > 0, tm.tm_sec == 60};
 }
 
 struct Segment {
     int64_t start; // first instant, or the first one its chunk covers
     int32_t gmtoff; // wall-clock count less the instant, seconds east
+    int16_t leaps; // leap seconds counted so far, where the clock counts them
     bool isdst;
     bool leap; // a leap second: shows no wall-clock count of its own
 };
@@ -146,7 +155,7 @@ std::vector<Segment> ProbeRange(int64_t first, int64_t last)
 {
     std::vector<Segment> segments;
     ZoneState current = Probe(first);
-    segments.push_back({first, current.gmtoff, current.isdst, current.leap});
+    segments.push_back({first, current.gmtoff, current.leaps, current.isdst, current.leap});
     int64_t known = first; // last instant known to be in state `current`
     for (int64_t t = first; t < last;) {
         t = std::min(t + kProbeStep, last);
@@ -166,7 +175,7 @@ std::vector<Segment> ProbeRange(int64_t first, int64_t last)
                 }
             }
             current = atHi;
-            segments.push_back({hi, current.gmtoff, current.isdst, current.leap});
+            segments.push_back({hi, current.gmtoff, current.leaps, current.isdst, current.leap});
             known = hi;
         }
         known = t;
@@ -296,7 +305,11 @@ struct Stretch {
     int64_t first;
     int64_t last;
     int32_t gmtoff;
+    int16_t leaps;
     bool isdst;
+    // The UTC offset itself: standard offsets and shifts are compared in it, so that the leap
+    // seconds counted between an instant and its neighbour do not creep into them.
+    [[nodiscard]] int32_t UtcOffset() const { return gmtoff + leaps; }
 };
 
 Stretch StretchAt(int64_t t)
@@ -305,7 +318,7 @@ Stretch StretchAt(int64_t t)
     const std::size_t i = SegmentIndex(chunk, t);
     const Segment& segment = chunk.segments[i];
     const int64_t last = i + 1 < chunk.segments.size() ? chunk.segments[i + 1].start - 1 : chunk.last;
-    return {segment.start, last, segment.gmtoff, segment.isdst};
+    return {segment.start, last, segment.gmtoff, segment.leaps, segment.isdst};
 }
 
 // The latest instant at or before t whose indicator is `dst`, within kNeighbourWindow.
@@ -342,15 +355,21 @@ std::optional<int64_t> NearestWith(bool dst, int64_t t)
     return before ? before : after;
 }
 
-// Standard offset at t: its UTC offset when it is not daylight-saving time, otherwise the UTC offset
-// of the nearest instant that is not (its own offset with none near).
+// The UTC standard offset at t (in `stretch`): its UTC offset when it is not daylight-saving time,
+// otherwise the UTC offset of the nearest instant that is not (its own offset with none near).
+int32_t UtcStandardOffset(const Stretch& stretch, int64_t t)
+{
+    if (!stretch.isdst)
+        return stretch.UtcOffset();
+    const std::optional<int64_t> standard = NearestWith(false, t);
+    return standard ? StretchAt(*standard).UtcOffset() : stretch.UtcOffset();
+}
+
+// Standard offset at t, as an offset of the wall-clock count: less t's own leap seconds.
 int32_t StandardOffsetAt(int64_t t)
 {
     const Stretch stretch = StretchAt(t);
-    if (!stretch.isdst)
-        return stretch.gmtoff;
-    const std::optional<int64_t> standard = NearestWith(false, t);
-    return standard ? OffsetAt(*standard) : stretch.gmtoff;
+    return UtcStandardOffset(stretch, t) - stretch.leaps;
 }
 
 } // namespace
@@ -361,9 +380,12 @@ int32_t ShiftAt(int64_t t)
 {
     const Stretch stretch = StretchAt(t);
     if (stretch.isdst)
-        return stretch.gmtoff - StandardOffsetAt(t);
+        return stretch.UtcOffset() - UtcStandardOffset(stretch, t);
     const std::optional<int64_t> daylight = NearestWith(true, t);
-    return daylight ? OffsetAt(*daylight) - StandardOffsetAt(*daylight) : 0;
+    if (!daylight)
+        return 0;
+    const Stretch daylightStretch = StretchAt(*daylight);
+    return daylightStretch.UtcOffset() - UtcStandardOffset(daylightStretch, *daylight);
 }
 
 // The standard offset in force for a wall-clock count. Where a change of the standard offset
