@@ -124,21 +124,27 @@ struct ZoneState {
     friend bool operator==(const ZoneState&, const ZoneState&) = default;
 };
 
-// The offset is taken from the local time's fields, not from tm_gmtoff: in a zone whose clock
-// counts leap seconds (right/Europe/Berlin) the instants are not POSIX counts, and the fields lie
-// the leap seconds so far (27 since 2017) behind tm_gmtoff. A leap second itself shows hh:mm:60,
-// which counts here as the next minute's first second: the count its successor shows too.
+// The offset is taken from the local time, not from tm_gmtoff alone: in a zone whose clock counts
+// leap seconds (right/Europe/Berlin) the instants are not POSIX counts, and the time of day lags
+// the leap seconds so far (27 since 2017) behind t + tm_gmtoff's. The lag is found from the time
+// of day alone (it is below half a day), which keeps a probe's own work small beside the call. A
+// leap second itself shows hh:mm:60, which counts here as the next minute's first second: the
+// count its successor shows too.
 ZoneState Probe(int64_t t)
 {
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm {};
     if (::localtime_r(&tt, &tm) == nullptr)
         return {};
-    const int64_t wall = calendar::DaysFromCivil(int64_t {tm.tm_year} + 1900, tm.tm_mon + 1, tm.tm_mday)
-            * calendar::kSecondsPerDay
-        + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-    const auto gmtoff = static_cast<int32_t>(wall - t);
-    return {gmtoff, static_cast<int16_t>(tm.tm_gmtoff - gmtoff), tm.tm_isdst > 0, tm.tm_sec == 60};
+    constexpr int64_t kDay = calendar::kSecondsPerDay;
+    const int64_t timeOfDay = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    int64_t leaps = ((t + tm.tm_gmtoff) % kDay - timeOfDay) % kDay;
+    if (leaps > kDay / 2)
+        leaps -= kDay;
+    else if (leaps <= -kDay / 2)
+        leaps += kDay;
+    return {static_cast<int32_t>(tm.tm_gmtoff - leaps), static_cast<int16_t>(leaps), tm.tm_isdst > 0,
+        tm.tm_sec == 60};
 }
 
 struct Segment {
