@@ -3,9 +3,10 @@
 // a process of its own (the zone loads once per process), judged against the host's own
 // localtime_r and mktime:
 //  - around every change of UTC offset, daylight-saving indicator or leap-second count from 1970
-//    to 2037 and in the years 2500 and 2999, and for a day on either side of the span's two ends
-//    (1970-01-01 and 3001-01-01), local times every ten minutes from six hours before the change to
-//    six hours after it (and the seconds on either side of it) convert with the flag -1 to
+//    to 2037 and in the years 2500 and 2999, local times every ten minutes from six hours before
+//    the change to six hours after it (and the seconds on either side of it), and at the span's
+//    two ends (1970-01-01 and 3001-01-01) local times every ten minutes for a day on either side
+//    (and the seconds on either side of each bound), convert with the flag -1 to
 //      the instant that shows them, when one does (mktime's too);
 //      the later instant, when two (or more) do;
 //      the local time read with the offset in force just after the change, when none does (its
@@ -14,7 +15,8 @@
 //  - the text of each such instant, and of instants every ten minutes from six hours before the
 //    change to six hours after it, equals localtime_r + strftime (hh:mm:60 for a leap second), or
 //    is empty outside the span;
-//  - the zone cache gives the seconds on either side of the change localtime_r's local time.
+//  - the zone cache gives the seconds on either side of each change and bound the local time
+//    that localtime_r shows.
 // The changes are found here by probing localtime_r every hour and bisecting to the second.
 //
 //   time_value_sweep                 every zone and rule string, each in a child process, as many
@@ -298,7 +300,7 @@ private:
                 CheckLocalTime(end + offset + d, offsets, near);
             CheckText(end + d);
             CheckCache(end + d);
-            // The instant whose local time is the upper bound's.
+            // The instant whose local time is the bound's count.
             CheckText(end - HostState(end).gmtoff + d);
         }
         for (int64_t t = end - kDay; t <= end + kDay; t += kStep)
