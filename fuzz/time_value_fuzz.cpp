@@ -69,7 +69,13 @@ std::optional<std::string> ReferenceText(std::int64_t t)
         return std::nullopt;
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm {};
-    if (localtime_r(&tt, &tm) == nullptr || t + tm.tm_gmtoff > CTimeValue::kMaxLocalSeconds)
+    if (localtime_r(&tt, &tm) == nullptr)
+        return std::nullopt;
+    // The local time from its fields, not t + tm_gmtoff: where the clock counts leap seconds
+    // (right/Europe/Berlin) they differ by those seconds.
+    const std::int64_t local = DaysSince1970(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400
+        + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    if (local > CTimeValue::kMaxLocalSeconds)
         return std::nullopt;
     char buffer[64];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);

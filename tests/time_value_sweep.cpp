@@ -1,15 +1,22 @@
-// Every zone of the installed tz database, and a few TZ rule strings with daylight-saving or
-// standard periods of days and of hours, each in a process of its own (the zone loads once per
-// process), judged against the host's own localtime_r:
-//  - around every change of UTC offset or daylight-saving indicator from 1970 to 2037 and in the
-//    years 2500 and 2999, local times every ten minutes from six hours before the change to six
-//    hours after it (and the seconds on either side of it) convert with the flag -1 to
-//      the instant that shows them, when one does;
+// Every zone of the installed tz database, a few zones whose clock counts leap seconds (right/...),
+// and a few TZ rule strings with daylight-saving or standard periods of days and of hours, each in
+// a process of its own (the zone loads once per process), judged against the host's own
+// localtime_r and mktime:
+//  - around every change of UTC offset, daylight-saving indicator or leap-second count from 1970
+//    to 2037 and in the years 2500 and 2999, local times every ten minutes from six hours before
+//    the change to six hours after it (and the seconds on either side of it), and at the span's
+//    two ends (1970-01-01 and 3001-01-01) local times every ten minutes for a day on either side
+//    (and the seconds on either side of each bound), convert with the flag -1 to
+//      the instant that shows them, when one does (mktime's too);
 //      the later instant, when two (or more) do;
 //      the local time read with the offset in force just after the change, when none does (its
 //      text is the local time less the gap: 02:30 gives 01:30);
+//    and say which of the three rules read them, or fail when the instant lies outside the span;
 //  - the text of each such instant, and of instants every ten minutes from six hours before the
-//    change to six hours after it, equals localtime_r + strftime.
+//    change to six hours after it, equals localtime_r + strftime (hh:mm:60 for a leap second), or
+//    is empty outside the span;
+//  - the zone cache gives the seconds on either side of each change and bound the local time
+//    that localtime_r shows.
 // The changes are found here by probing localtime_r every hour and bisecting to the second.
 //
 //   time_value_sweep                 every zone and rule string, each in a child process, as many
@@ -18,7 +25,9 @@
 // The zone names are read from the tz database's tzdata.zi (TZDIR, else /usr/share/zoneinfo), or
 // from zone1970.tab where that file is missing.
 
+#include "time/Calendar.h"
 #include "time/TimeValue.h"
+#include "time/ZoneCache.h"
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -61,6 +70,15 @@ constexpr const char* kRuleStrings[] = {
     "KKK-1LLL0,M10.5.0,M3.5.0/1",
 };
 
+// Zones whose clock counts leap seconds (their instants are not POSIX counts, and a leap second
+// shows hh:mm:60); not in tzdata.zi.
+constexpr const char* kLeapSecondZones[] = {
+    "right/UTC",
+    "right/Europe/Berlin",
+    "right/America/New_York",
+    "right/Pacific/Apia",
+};
+
 std::filesystem::path ZoneDirectory()
 {
     const char* dir = std::getenv("TZDIR");
@@ -100,9 +118,12 @@ std::vector<std::string> InstalledZones()
 // ------------------------------------------------------------------------------------------------
 // One zone
 
+// What the host's clock shows at an instant: the offset of its local time (tm_gmtoff less the
+// leap seconds counted so far, where the clock counts them) and whether it shows a leap second.
 struct State {
     long gmtoff = 0;
     bool isdst = false;
+    bool leap = false;
     friend bool operator==(const State&, const State&) = default;
 };
 
@@ -111,7 +132,16 @@ State HostState(int64_t t)
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm {};
     localtime_r(&tt, &tm);
-    return {tm.tm_gmtoff, tm.tm_isdst > 0};
+    // The leap seconds counted so far: how far the time of day lags behind t + tm_gmtoff's, less
+    // than half a day either way (hh:mm:60 counts as the next minute's first second). Found from
+    // the time of day alone, as this runs for every hour of seventy years in every zone.
+    const int64_t timeOfDay = tm.tm_hour * kHour + tm.tm_min * 60 + tm.tm_sec;
+    int64_t lag = ((t + tm.tm_gmtoff) % kDay - timeOfDay) % kDay;
+    if (lag > kDay / 2)
+        lag -= kDay;
+    else if (lag <= -kDay / 2)
+        lag += kDay;
+    return {tm.tm_gmtoff - static_cast<long>(lag), tm.tm_isdst > 0, tm.tm_sec == 60};
 }
 
 struct Change {
@@ -146,10 +176,7 @@ void FindChanges(int64_t from, int64_t to, std::vector<Change>& out)
 
 int64_t YearStart(int year)
 {
-    std::tm tm {};
-    tm.tm_year = year - 1900;
-    tm.tm_mday = 1;
-    return static_cast<int64_t>(timegm(&tm));
+    return calendar::YearStart(year);
 }
 
 std::string HostText(int64_t t)
@@ -200,6 +227,8 @@ public:
                 Sweep(changes, i);
             }
         }
+        SweepSpanEnd(CTimeValue::kMinSeconds);
+        SweepSpanEnd(CTimeValue::kMaxSeconds);
     }
 
     [[nodiscard]] std::string Figures() const
@@ -240,18 +269,66 @@ private:
             CheckLocalTime(change.at + offset, offsets, near);
         }
 
+        // The zone cache itself, on both sides of the change, to the second.
+        for (const int64_t t : {change.at - 1, change.at})
+            CheckCache(t);
+
         for (int64_t t = change.at - kWindow; t <= change.at + kWindow; t += kStep)
             CheckText(t);
         CheckText(change.at - 1);
         CheckText(change.at);
     }
 
-    void CheckText(int64_t t)
+    // The span's ends, 1970-01-01 and 3001-01-01 (kMaxSeconds and kMaxLocalSeconds are the same
+    // count, 07:59:59): local times every ten minutes for a day on either side, and the seconds
+    // around each bound, as instants and as local times.
+    void SweepSpanEnd(int64_t end)
+    {
+        std::vector<Change> changes;
+        FindChanges(end - 3 * kDay, end + 3 * kDay, changes);
+        std::set<long> offsets {HostState(end - 3 * kDay).gmtoff};
+        std::vector<const Change*> near;
+        for (const Change& change : changes) {
+            offsets.insert(change.after.gmtoff);
+            near.push_back(&change);
+        }
+        for (int64_t wall = end - kDay; wall <= end + kDay; wall += kStep)
+            CheckLocalTime(wall, offsets, near);
+        for (const int64_t d : {-1, 0, 1}) {
+            CheckLocalTime(end + d, offsets, near);
+            for (const long offset : offsets)
+                CheckLocalTime(end + offset + d, offsets, near);
+            CheckText(end + d);
+            CheckCache(end + d);
+            // The instant whose local time is the bound's count.
+            CheckText(end - HostState(end).gmtoff + d);
+        }
+        for (int64_t t = end - kDay; t <= end + kDay; t += kStep)
+            CheckText(t);
+    }
+
+    void CheckCache(int64_t t)
     {
         if (!InSpan(t))
             return;
-        ++m_instants;
+        const zone_cache::LocalTime local = zone_cache::LocalTimeAt(t);
+        const State host = HostState(t);
+        if (local.wall != t + host.gmtoff || local.leapSecond != host.leap
+            || zone_cache::OffsetAt(t) != host.gmtoff)
+            Fail("the zone cache gives instant " + std::to_string(t) + " the count "
+                + std::to_string(local.wall) + (local.leapSecond ? " (a leap second)" : "") + ", localtime_r "
+                + std::to_string(t + host.gmtoff) + (host.leap ? " (a leap second)" : ""));
+    }
+
+    void CheckText(int64_t t)
+    {
         const std::string text = Narrow(CTimeValue(t).FormatTime(TIME_TEXT_FORMAT));
+        if (!InSpan(t)) {
+            if (!text.empty())
+                Fail("instant " + std::to_string(t) + " lies outside the span but shows " + text);
+            return;
+        }
+        ++m_instants;
         const std::string host = HostText(t);
         if (text != host)
             Fail("instant " + std::to_string(t) + " shows " + text + ", localtime_r " + host);
@@ -264,12 +341,14 @@ private:
         int shown = 0;
         for (const long offset : offsets) {
             const int64_t t = wall - offset;
-            if (HostState(t).gmtoff == offset) {
+            const State state = HostState(t);
+            if (state.gmtoff == offset && !state.leap) {
                 expected = shown == 0 ? t : std::max(expected, t);
                 ++shown;
             }
         }
         std::string kind = shown == 1 ? "once" : "twice";
+        LocalTimeRule rule = shown == 1 ? LocalTimeRule::Once : LocalTimeRule::Repeated;
         if (shown == 0) {
             // Skipped: read with the offset in force just after the latest change that skips it.
             const Change* skip = nullptr;
@@ -283,20 +362,31 @@ private:
             }
             expected = wall - skip->after.gmtoff;
             kind = "skipped";
+            rule = LocalTimeRule::Skipped;
         }
 
-        const std::time_t tt = static_cast<std::time_t>(wall);
+        // Plain calendar arithmetic: where the clock counts leap seconds, gmtime_r counts them too.
+        const calendar::CivilDate date = calendar::CivilFromDays(calendar::FloorDiv(wall, kDay));
+        const int64_t secondOfDay = wall - calendar::FloorDiv(wall, kDay) * kDay;
         std::tm fields {};
-        gmtime_r(&tt, &fields);
+        fields.tm_year = static_cast<int>(date.year - 1900);
+        fields.tm_mon = date.month - 1;
+        fields.tm_mday = date.day;
+        fields.tm_hour = static_cast<int>(secondOfDay / kHour);
+        fields.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+        fields.tm_sec = static_cast<int>(secondOfDay % 60);
         char local[64];
         std::strftime(local, sizeof local, "%Y-%m-%d %H:%M:%S", &fields);
         const bool inSpan = InSpan(expected) && fields.tm_year + 1900 >= CTimeValue::kMinYear;
         int64_t got = 0;
+        LocalTimeRule gotRule = LocalTimeRule::Once;
         HRESULT code = S_OK;
         try {
-            got = CTimeValue(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour,
-                fields.tm_min, fields.tm_sec, -1)
-                      .GetSeconds();
+            // The dialog's construction with the flag -1 takes this same road.
+            const LocalTimeReading reading = ReadLocalTime(fields.tm_year + 1900, fields.tm_mon + 1,
+                fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+            got = reading.value.GetSeconds();
+            gotRule = reading.rule;
         } catch (const COleException& e) {
             code = e.GetCode();
         }
@@ -311,6 +401,16 @@ private:
                 + (code == S_OK ? std::to_string(got) : "a failure") + ", expected "
                 + std::to_string(expected) + " (" + HostText(expected) + ")");
             return;
+        }
+        if (gotRule != rule)
+            Fail(std::string(local) + " (" + kind + ") is said to be read by another rule");
+        if (rule == LocalTimeRule::Once) {
+            std::tm asked = fields;
+            asked.tm_isdst = -1;
+            const auto host = static_cast<int64_t>(mktime(&asked));
+            if (host != got)
+                Fail(std::string(local) + " (once) gives " + std::to_string(got) + ", mktime "
+                    + std::to_string(host));
         }
         const std::string text = Narrow(CTimeValue(got).FormatTime(TIME_TEXT_FORMAT));
         if (text != HostText(got))
@@ -404,6 +504,12 @@ int Drive()
     }
     std::vector<std::string> all = zones;
     all.insert(all.end(), std::begin(kRuleStrings), std::end(kRuleStrings));
+    for (const char* zone : kLeapSecondZones) {
+        if (std::filesystem::exists(ZoneDirectory() / zone))
+            all.emplace_back(zone);
+        else
+            std::fprintf(stderr, "%s is missing: its leap seconds are not checked\n", zone);
+    }
 
     const std::size_t jobs = std::max(1u, std::thread::hardware_concurrency());
     Totals totals;
@@ -439,10 +545,11 @@ int Drive()
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu zones of %s and %zu rule strings: %lld changes, %lld local times converted, %lld "
-                "instants formatted, %lld failures, %.1f s with %zu processes at once\n",
-        zones.size(), ZoneDirectory().c_str(), std::size(kRuleStrings), totals.changes, totals.localTimes,
-        totals.instants, totals.failures, seconds, jobs);
+    std::printf("%zu zones of %s, %zu with leap seconds and %zu rule strings: %lld changes, %lld local times "
+                "converted, %lld instants formatted, %lld failures, %.1f s with %zu processes at once\n",
+        zones.size(), ZoneDirectory().c_str(), all.size() - zones.size() - std::size(kRuleStrings),
+        std::size(kRuleStrings), totals.changes, totals.localTimes, totals.instants, totals.failures, seconds,
+        jobs);
     return totals.failures == 0 && totals.zones == static_cast<long long>(all.size()) ? 0 : 1;
 }
 

@@ -70,6 +70,7 @@ constexpr const char* kCasablanca = "Africa/Casablanca";
 constexpr const char* kWindhoek = "Africa/Windhoek";
 constexpr const char* kApia = "Pacific/Apia";
 constexpr const char* kTwoDayDst = "AAA5BBB,J100/2,J102/2";
+constexpr const char* kRightBerlin = "right/Europe/Berlin";
 
 bool StartedIn(const char* zone)
 {
@@ -522,6 +523,36 @@ const std::vector<FieldsRow> kTwoDayDstFields = {
     {"inside_period_year_2999", 2999, 4, 11, 12, 0, 0, -1, S_OK, 32480841600, u"2999-04-11 12:00:00"},
 };
 
+// A clock that counts leap seconds: the instants are the host's, 27 seconds past the POSIX count
+// since 2017, and the leap second after 2016-12-31 23:59:59 UTC shows 00:59:60. The values are
+// what the host's mktime and localtime_r give.
+const std::vector<FieldsRow> kRightBerlinFields = {
+    {"winter_2024_counts_27_leap_seconds", 2024, 1, 1, 1, 0, 0, -1, S_OK, 1704067227, u"2024-01-01 01:00:00"},
+    {"summer_2024", 2024, 7, 1, 12, 0, 0, -1, S_OK, 1719828027, u"2024-07-01 12:00:00"},
+    {"summer_2024_flag_zero", 2024, 7, 1, 12, 0, 0, 0, S_OK, 1719831627, u"2024-07-01 13:00:00"},
+    {"winter_2024_flag_positive", 2024, 1, 1, 12, 0, 0, 1, S_OK, 1704103227, u"2024-01-01 11:00:00"},
+    // A flag of 0 or more counts the leap seconds of the instant itself, not those of the
+    // neighbour whose standard offset it takes (March or September, on either side of a leap second).
+    {"summer_1981_flag_zero_own_leap_seconds", 1981, 6, 28, 12, 30, 0, 0, S_OK, 362575809,
+        u"1981-06-28 13:30:00"},
+    {"summer_1982_flag_zero_own_leap_seconds", 1982, 6, 27, 23, 30, 0, 0, S_OK, 394065010,
+        u"1982-06-28 00:30:00"},
+    {"before_leap_second", 2017, 1, 1, 0, 59, 59, -1, S_OK, 1483228825, u"2017-01-01 00:59:59"},
+    {"after_leap_second", 2017, 1, 1, 1, 0, 0, -1, S_OK, 1483228827, u"2017-01-01 01:00:00"},
+    {"after_first_leap_second", 1972, 7, 1, 1, 0, 0, -1, S_OK, 78796801, u"1972-07-01 01:00:00"},
+    {"skipped_0230_gives_0130", 2024, 3, 31, 2, 30, 0, -1, S_OK, 1711845027, u"2024-03-31 01:30:00"},
+    {"smallest_value", 1970, 1, 1, 1, 0, 0, -1, S_OK, 0, u"1970-01-01 01:00:00"},
+    {"before_smallest_fails", 1970, 1, 1, 0, 59, 59, -1, E_INVALIDARG, 0, nullptr},
+    {"after_largest_local_fails", 3001, 1, 1, 8, 0, 0, -1, E_INVALIDARG, 0, nullptr},
+};
+
+const std::vector<FormatRow> kRightBerlinFormats = {
+    {"leap_second_shows_60", 1483228826, TIME_TEXT_FORMAT, u"2017-01-01 00:59:60"},
+    {"first_leap_second_shows_60", 78796800, TIME_TEXT_FORMAT, u"1972-07-01 00:59:60"},
+    {"leap_second_other_conversions", 1483228826, u"%H:%M:%S %Z %s", u"00:59:60 CET 1483228826"},
+    {"largest_value_shows_a_later_local_time", CTimeValue::kMaxSeconds, TIME_TEXT_FORMAT, u""},
+};
+
 const std::vector<FormatRow> kTwoDayDstFormats = {
     {"inside_period", 1618156800, u"%Y-%m-%d %H:%M:%S %Z", u"2021-04-11 12:00:00 BBB"},
     {"last_daylight_second", 1618207199, u"%Y-%m-%d %H:%M:%S %Z", u"2021-04-12 01:59:59 BBB"},
@@ -660,6 +691,13 @@ const std::vector<ReadingRow> kDublinReadings = {
     {"skipped_0130", 2021, 3, 28, 1, 30, 0, S_OK, 1616891400, kSkipped},
 };
 
+// A leap second repeats no local time: the second after it shows the next minute's first.
+const std::vector<ReadingRow> kRightBerlinReadings = {
+    {"after_leap_second_once", 2017, 1, 1, 1, 0, 0, S_OK, 1483228827, kOnce},
+    {"before_leap_second_once", 2017, 1, 1, 0, 59, 59, S_OK, 1483228825, kOnce},
+    {"repeated_0230_later", 2024, 10, 27, 2, 30, 0, S_OK, 1729992627, kRepeated},
+};
+
 const std::vector<ReadingRow> kApiaReadings = {
     {"skipped_day_1200", 2011, 12, 30, 12, 0, 0, S_OK, 1325196000, kSkipped},
     {"day_after_0000_once", 2011, 12, 31, 0, 0, 0, S_OK, 1325239200, kOnce},
@@ -782,6 +820,12 @@ INSTANTIATE_TEST_SUITE_P(
     Apia, FromFields, testing::ValuesIn(InZone<FieldsCase>(kApia, kApiaFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(
     Apia, LocalReadings, testing::ValuesIn(InZone<ReadingCase>(kApia, kApiaReadings)), RowName<ReadingCase>);
+INSTANTIATE_TEST_SUITE_P(RightBerlin, FromFields,
+    testing::ValuesIn(InZone<FieldsCase>(kRightBerlin, kRightBerlinFields)), RowName<FieldsCase>);
+INSTANTIATE_TEST_SUITE_P(RightBerlin, Formats,
+    testing::ValuesIn(InZone<FormatCase>(kRightBerlin, kRightBerlinFormats)), RowName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(RightBerlin, LocalReadings,
+    testing::ValuesIn(InZone<ReadingCase>(kRightBerlin, kRightBerlinReadings)), RowName<ReadingCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kTwoDayDst, kTwoDayDstFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, Formats,
