@@ -34,7 +34,25 @@ e2e_until "$E2E_TIMEOUT" test -S "$XDG_RUNTIME_DIR/$socket" \
 # Qt's Wayland text input follows the seat's keyboard, which headless weston lacks: the suite's
 # synthetic keys would reach it with no seat behind and crash it, so the suite types without it.
 e2e_note "the dialog suite on Qt's Wayland platform (no seat on headless weston: keys and clicks are sent in-process, no window becomes active)"
-env QT_QPA_PLATFORM=wayland QT_IM_MODULE=none TZ=CST-8 "$suite" || e2e_fail "the dialog suite failed on weston"
+# It also writes the main window's size, from the template and the fonts, for the real program below.
+expected_file=$E2E_TMP/main-window-size
+env QT_QPA_PLATFORM=wayland QT_IM_MODULE=none TZ=CST-8 ZOV_MAIN_WINDOW_SIZE_FILE="$expected_file" "$suite" \
+    || e2e_fail "the dialog suite failed on weston"
+read -r expected_width expected_height <"$expected_file" || e2e_fail "the dialog suite wrote no window size"
+
+# A launcher may hand Qt a connected socket (WAYLAND_SOCKET) and name no display: the question
+# whether the compositor draws title bars must go over that connection too.
+e2e_note "the title bar once more, on a socket handed over in WAYLAND_SOCKET"
+/usr/bin/python3 -c '
+import os, socket, sys
+connection = socket.socket(socket.AF_UNIX)
+connection.connect(sys.argv[1])
+os.set_inheritable(connection.fileno(), True)
+os.environ["WAYLAND_SOCKET"] = str(connection.fileno())
+del os.environ["WAYLAND_DISPLAY"]
+os.execvp(sys.argv[2], sys.argv[2:])' "$XDG_RUNTIME_DIR/$socket" \
+    env QT_QPA_PLATFORM=wayland QT_IM_MODULE=none TZ=CST-8 "$suite" --gtest_filter='WaylandTest.MainDialog*' \
+    || e2e_fail "the dialog suite failed on a socket handed over"
 
 e2e_note "the real program, Qt choosing its platform (nothing can be typed into it here: it is seen, then ended by its process id)"
 e2e_start app env TZ=CST-8 "$exe"
@@ -52,7 +70,10 @@ grep -q 'libqwayland-' "/proc/$APP_PID/maps" || e2e_fail "the program did not lo
 # Qt's would add 3 pixels on each side.
 size=$(scene | grep -A1 "PID $APP_PID, .*'zov-oziror'" | sed -n 's/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p')
 read -r x1 y1 x2 y2 <<<"$size"
-e2e_note "the window is $((x2 - x1))x$((y2 - y1)) at $x1,$y1"
+width=$((x2 - x1)) height=$((y2 - y1))
+e2e_note "the window is ${width}x$height at $x1,$y1"
+[[ $width == "$expected_width" && $height == "$expected_height" ]] \
+    || e2e_fail "the window is ${width}x$height, not the ${expected_width}x$expected_height of the template below our title bar"
 
 if [[ -n $shot ]]; then
     # The first picture after a window appears can be black: keep the last of a few.
@@ -64,12 +85,18 @@ if [[ -n $shot ]]; then
     e2e_note "wrote $shot"
 fi
 
-sleep 1 # what it would print on start-up is out by now
-[[ ! -s $E2E_TMP/app.err ]] || e2e_fail "the program printed on stderr:"$'\n'"$(cat "$E2E_TMP/app.err")"
+# The compositor maps the window once the program has painted it, after everything it does to start;
+# and whatever it printed later while it ran is in the file once it has ended.
+silent()
+{
+    [[ ! -s $E2E_TMP/app.err ]] || e2e_fail "the program printed on stderr $1:"$'\n'"$(cat "$E2E_TMP/app.err")"
+}
+silent "up to its first picture"
 e2e_running "$APP_PID" || e2e_fail "the program ended by itself"
 kill "$APP_PID"
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the program still runs 5s after SIGTERM"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the program still runs ${E2E_TIMEOUT}s after SIGTERM"
+silent "while it ran"
 
 kill "$WESTON_PID"
-e2e_wait_exit "$WESTON_PID" 5 || e2e_fail "weston still runs 5s after SIGTERM"
-echo "PASS: the dialog suite on Qt's Wayland platform; the program mapped a $((x2 - x1))x$((y2 - y1)) window on weston and printed nothing"
+e2e_wait_exit "$WESTON_PID" "$E2E_TIMEOUT" || e2e_fail "weston still runs ${E2E_TIMEOUT}s after SIGTERM"
+echo "PASS: the dialog suite on Qt's Wayland platform; the program mapped a ${width}x$height window on weston, the template's size below our title bar, and printed nothing"
