@@ -4,7 +4,10 @@
 #include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
-#include <algorithm>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -52,6 +55,33 @@ const zxdg_toplevel_decoration_v1_listener kDecorationListener = {
     },
 };
 
+// Dispatches `queue` until `done`. The compositor owes the answer; the cap only keeps a broken
+// one from holding the program's start for ever. Other readers of the connection (Qt's) may read
+// events meant for this queue: they are queued here all the same, and dispatched on the next turn.
+void WaitFor(wl_display* display, wl_event_queue* queue, const bool& done)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        if (wl_display_dispatch_queue_pending(display, queue) < 0 || done)
+            return;
+        if (wl_display_prepare_read_queue(display, queue) != 0)
+            continue; // events came in since: dispatch them first
+        wl_display_flush(display);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd fd {wl_display_get_fd(display), POLLIN, 0};
+        const int ready = left > 0 ? poll(&fd, 1, static_cast<int>(left)) : 0;
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+        if (wl_display_read_events(display) < 0)
+            return;
+    }
+}
+
 template <typename T> T* Bind(wl_registry* registry, uint32_t name, const wl_interface& interface)
 {
     return static_cast<T*>(wl_registry_bind(registry, name, &interface, 1));
@@ -90,15 +120,11 @@ TitleBarDrawer AskWhoDrawsTitleBars(wl_display* display)
         zxdg_toplevel_decoration_v1_add_listener(decoration, &kDecorationListener, &answer);
         zxdg_toplevel_decoration_v1_set_mode(decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
         wl_surface_commit(surface);
-        // A compositor may send the configure a turn of its loop later than it reads the commit;
-        // the count only ends the wait when one never answers, or the connection broke.
-        for (int round = 0; round < 20 && !answer.configured; ++round)
-            if (wl_display_roundtrip_queue(display, queue) < 0)
-                break;
-        if (answer.modeGiven && answer.mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE)
-            drawer = TitleBarDrawer::Client;
-        else
-            drawer = TitleBarDrawer::Compositor;
+        WaitFor(display, queue, answer.configured);
+        // No word on the mode: Qt then leaves the title bar to the compositor, and so do we.
+        drawer = answer.modeGiven && answer.mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE
+            ? TitleBarDrawer::Client
+            : TitleBarDrawer::Compositor;
 
         zxdg_toplevel_decoration_v1_destroy(decoration);
         xdg_toplevel_destroy(toplevel);
