@@ -52,6 +52,7 @@ public:
             wl_event_source_remove(m_timer);
         if (m_client)
             wl_display_disconnect(m_client);
+        wl_display_destroy_clients(m_server); // not done by wl_display_destroy
         wl_display_destroy(m_server);
     }
     FakeCompositor(const FakeCompositor&) = delete;
