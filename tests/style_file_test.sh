@@ -35,6 +35,7 @@ run()
     e2e_wait_focus "$main"
     BACKGROUND=$(background "$main")
     READ_BYTES=$(awk '/^rchar:/ { print $2 }' "/proc/$APP_PID/io")
+    # The style file is read before any window exists: whatever it could bring up is up by now.
     windows=$(e2e_windows "$APP_PID" '.*')
     [[ $windows == "$main" ]] || e2e_fail "$name: windows shown besides the dialog $main:"$'\n'"$windows"
     e2e_key Escape

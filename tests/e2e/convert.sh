@@ -28,13 +28,14 @@ e2e_wait_focus "$main"
 # else, "abc" would stay and the next conversion would bring the message back.
 e2e_type 2011
 e2e_key alt+t
-sleep 0.5 # a message box, were one to come, is up by now
-windows=$(e2e_windows "$APP_PID" '.*')
-[[ $windows == "$main" ]] || e2e_fail "after fixing the year, a window besides the dialog:"$'\n'"$windows"
 
 # Tab order: year, month, day, hour, minute, second, reverse timestamp, button, timestamp.
 e2e_key Tab Tab Tab Tab Tab Tab Tab Tab
-e2e_copy_expect 1293811200 || e2e_fail "the timestamp box holds '$E2E_CLIPBOARD', not 1293811200 (2011-01-01 00:00:00 +08:00)"
+e2e_copy_expect 1293811200 \
+    || e2e_fail "the timestamp box holds '$E2E_CLIPBOARD', not 1293811200 (2011-01-01 00:00:00 +08:00); windows: $(e2e_windows "$APP_PID" '.*' | tr '\n' ' ')"
+# The conversion writes the timestamp box last, after any message box it could show.
+windows=$(e2e_windows "$APP_PID" '.*')
+[[ $windows == "$main" ]] || e2e_fail "after fixing the year, a window besides the dialog:"$'\n'"$windows"
 e2e_key Tab
 e2e_copy_expect 2011 || e2e_fail "after the timestamp box, Tab reached a box holding '$E2E_CLIPBOARD', not the year 2011"
 

@@ -18,6 +18,7 @@ run()
     main=$(e2e_main_window "$APP_PID")
     e2e_wait_focus "$main"
     e2e_shot "$main" "$E2E_TMP/$name.png"
+    # The style file is read before any window exists: whatever it could bring up is up by now.
     windows=$(e2e_windows "$APP_PID" '.*')
     [[ $windows == "$main" ]] || e2e_fail "$name: windows shown besides the dialog $main:"$'\n'"$windows"
     read -r WIDTH HEIGHT < <(e2e_size "$main")

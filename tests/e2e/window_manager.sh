@@ -54,8 +54,13 @@ e2e_until 5 openbox_menu_open || { e2e_wm_alive; e2e_fail "Alt+Space did not ope
 only_the_dialog || e2e_fail "Alt+Space opened a window of the program under openbox: $(e2e_windows "$APP_PID" '.*')"
 e2e_key Escape
 e2e_until 5 eval '! openbox_menu_open' || e2e_fail "Esc did not close openbox's window menu"
-e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
 e2e_wait_focus "$main"
+# Keys after that Esc reach the year box (it holds 2011 at start); the Esc, had it come too, first.
+e2e_copy_expect 2011 || {
+    e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
+    e2e_fail "after openbox's menu closed, the year box copied '$E2E_CLIPBOARD', not 2011"
+}
+e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
 
 # menu_expect WHAT ITEM XDOTOOL...: the xdotool command opens a menu, whose items are read over
 # AT-SPI into MENU_ITEMS; the item whose name begins with ITEM (empty: none) is chosen with its Press
