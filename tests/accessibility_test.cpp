@@ -90,7 +90,7 @@ TEST_F(AccessibilityTest, ResultTextsAreReadableOnceAConversionSetsThem)
     bool converted = false;
     const std::vector<ShownMessageBox> boxes = WithMessageBoxes([&] {
         Interface(IDC_BUTTON_CONVERT)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        converted = QTest::qWaitFor([&] { return !reverse->text(QAccessible::Name).isEmpty(); }, 5000);
+        converted = QTest::qWaitFor([&] { return !reverse->text(QAccessible::Name).isEmpty(); }, kEventCapMs);
     });
     ProcessEvents();
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();

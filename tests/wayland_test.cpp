@@ -64,7 +64,7 @@ protected:
         m_previousHandler = qInstallMessageHandler(Record);
         GetApp()->m_pMainWnd = &dialog; // as start-up does: the owner of the boxes
         ASSERT_TRUE(dialog.Create());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()))
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window(), kEventCapMs))
             << "the compositor never showed the dialog";
     }
     void TearDown() override
@@ -173,7 +173,7 @@ TEST_F(WaylandTest, IntegerMessageIsModalOverTheDialogAndGivesTheBoxTheFocus)
         if (box == nullptr || !box->isVisible() || box->property("zovSeen").toBool())
             return;
         box->setProperty("zovSeen", true);
-        const bool exposed = QTest::qWaitForWindowExposed(box);
+        const bool exposed = QTest::qWaitForWindowExposed(box, kEventCapMs);
         shown.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->windowModality(), exposed,
             box->windowHandle()->transientParent()});
         ExpectTitleBar(box, {TitleBar::Button::Close});
@@ -205,7 +205,7 @@ TEST_F(WaylandTest, AboutBoxOpensModalOverTheDialogAndCloses)
     QWindow* transientParent = nullptr;
     const int opened = WithAboutBoxes([&] { dialog.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX); },
         [&](CAboutDlg& about) {
-            exposed = QTest::qWaitForWindowExposed(about.Window());
+            exposed = QTest::qWaitForWindowExposed(about.Window(), kEventCapMs);
             modal = about.Window()->isModal();
             transientParent = about.Window()->windowHandle()->transientParent();
             ExpectTitleBar(about.Window(), {TitleBar::Button::Close});
