@@ -51,5 +51,5 @@ e2e_key Tab Tab Tab # second -> reverse timestamp -> button -> timestamp
 e2e_copy_expect 1709185530 || e2e_fail "the timestamp box holds '$E2E_CLIPBOARD', not 1709185530 (2024-02-29 13:45:30 +08:00)"
 
 e2e_key Escape
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the process still runs 5s after Esc"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after Esc"
 echo "PASS: 2011-01-01 00:00:00 gave 1293811200 and 2024-02-29 13:45:30 gave 1709185530"

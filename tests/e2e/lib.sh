@@ -4,7 +4,8 @@
 # Every wait here is bounded (E2E_TIMEOUT seconds unless a caller says otherwise), and every
 # program started with e2e_start is killed when the sourcing script ends, however it ends.
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# Long enough for a sanitizer build on a loaded two-core machine: a wait ends when its event comes.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 
 e2e_fail()
 {
@@ -179,10 +180,10 @@ e2e_clipboard_expect()
     E2E_CLIPBOARD=""
     _e2e_clipboard_is()
     {
-        E2E_CLIPBOARD=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || E2E_CLIPBOARD="(nothing)"
+        E2E_CLIPBOARD=$(timeout "$E2E_TIMEOUT" xclip -o -selection clipboard 2>/dev/null) || E2E_CLIPBOARD="(nothing)"
         [[ $E2E_CLIPBOARD == "$expected" ]]
     }
-    e2e_until 5 _e2e_clipboard_is
+    e2e_until "$E2E_TIMEOUT" _e2e_clipboard_is
 }
 
 # e2e_copy_expect TEXT: copies the focused box (Ctrl+A, Ctrl+C) and waits until the clipboard holds

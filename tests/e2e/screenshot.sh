@@ -27,5 +27,5 @@ e2e_until "$E2E_TIMEOUT" converted || e2e_fail "the dialog did not change after 
 
 convert "$E2E_TMP/after.png" -strip "$out"
 e2e_key Escape
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the process still runs 5s after Esc"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after Esc"
 echo "wrote $out ($(identify -format "%wx%h" "$out"))"

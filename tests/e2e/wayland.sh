@@ -58,7 +58,7 @@ e2e_note "the real program, Qt choosing its platform (nothing can be typed into 
 e2e_start app env TZ=CST-8 "$exe"
 scene()
 {
-    timeout 5 weston-debug scene-graph 2>/dev/null
+    timeout "$E2E_TIMEOUT" weston-debug scene-graph 2>/dev/null
 }
 mapped()
 {
