@@ -134,10 +134,10 @@ TitleBarDrawer AskWhoDrawsTitleBars(wl_display* display)
         xdg_wm_base_destroy(wmBase);
         wl_compositor_destroy(compositor);
     }
+    // Events still on their way to these objects are dropped on arrival, as for any destroyed one.
     wl_registry_destroy(registry);
     wl_proxy_wrapper_destroy(wrapper);
-    // The destroy requests reach the compositor before the queue goes: no event can be left for it.
-    wl_display_roundtrip_queue(display, queue);
     wl_event_queue_destroy(queue);
+    wl_display_flush(display);
     return drawer;
 }

@@ -229,6 +229,7 @@ TEST(WaylandDecoration, TheCompositorsAnswerDecidesAndNothingOfTheQuestionIsLeft
         FakeCompositor compositor(row.offer);
         ASSERT_NE(compositor.Client(), nullptr);
         EXPECT_EQ(AskWhoDrawsTitleBars(compositor.Client()), row.expected);
+        wl_display_roundtrip(compositor.Client()); // the compositor has read all the client sent
         EXPECT_EQ(compositor.Alive(), 0) << "objects of the question left on the compositor";
         if (row.offer != Offer::NoManager) {
             EXPECT_EQ(compositor.RequestedMode(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE)
