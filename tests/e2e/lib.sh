@@ -150,7 +150,10 @@ e2e_wait_gone()
 
 e2e_has_focus()
 {
-    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] || return 1
+    # Under a window manager, once it too holds the window active: its key bindings (openbox's
+    # Alt+Space menu) act on that window, and it draws that title bar in the active colours.
+    [[ -z ${WM_PID:-} ]] || xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -qi " $(printf '0x%x' "$1")\$"
 }
 
 # e2e_wait_focus ID: waits until window ID holds the keyboard focus. A bare X server has no window
@@ -159,7 +162,7 @@ e2e_has_focus()
 e2e_wait_focus()
 {
     e2e_until "$E2E_TIMEOUT" e2e_has_focus "$1" \
-        || e2e_fail "window $1 did not get the keyboard focus (focus is on $(xdotool getwindowfocus 2>&1))"
+        || e2e_fail "window $1 did not get the keyboard focus (focus is on $(xdotool getwindowfocus 2>&1); $(xprop -root _NET_ACTIVE_WINDOW 2>&1))"
 }
 
 e2e_key()
