@@ -9,38 +9,28 @@
 #include <QWindow>
 
 #ifdef ZOV_WAYLAND_CLIENT
-#include <wayland-client.h>
+#include "platform/WaylandDecoration.h"
+
+#include <qpa/qplatformnativeinterface.h>
 #endif
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr int kButtonWidth = 28;
 
 #ifdef ZOV_WAYLAND_CLIENT
-// Asks the compositor, on a connection of our own, whether it offers to draw title bars: Qt asks
-// for that protocol when it is there and draws its own title bars when it is not.
+// Asks on Qt's own connection: a second one could reach another compositor, or none when Qt was
+// handed its socket.
 bool CompositorDrawsTitleBars()
 {
-    wl_display* display = wl_display_connect(nullptr);
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* display
+        = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
     if (display == nullptr)
         return true; // nothing to ask: leave the title bars to Qt
-    bool offered = false;
-    static const wl_registry_listener listener = {
-        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-                *static_cast<bool*>(data) = true;
-        },
-        [](void*, wl_registry*, uint32_t) {},
-    };
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &offered);
-    wl_display_roundtrip(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return offered;
+    return AskWhoDrawsTitleBars(display) == TitleBarDrawer::Compositor;
 }
 #else
 bool CompositorDrawsTitleBars()

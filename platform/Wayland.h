@@ -11,8 +11,9 @@
 // True when the windows are Wayland surfaces (Qt's "wayland" or "wayland-egl" platform).
 bool IsWaylandPlatform();
 
-// True on a Wayland compositor that leaves title bars to its clients (no xdg-decoration), unless the
-// user turned client-side title bars off (QT_WAYLAND_DISABLE_WINDOWDECORATION).
+// True on a Wayland compositor that leaves title bars to its clients (no xdg-decoration, or it
+// answers "client side" when asked to draw them), unless the user turned client-side title bars off
+// (QT_WAYLAND_DISABLE_WINDOWDECORATION).
 bool NeedsOwnTitleBar();
 
 // Where the window has no title bar from the compositor, gives it ours in place of Qt's: the window

@@ -113,7 +113,7 @@ protected:
     {
         ASSERT_TRUE(about.Create());
         about.Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(about.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about.Window(), kEventCapMs));
         link = LabelOf(about, IDC_LINK);
         ASSERT_NE(link, nullptr);
     }
@@ -286,7 +286,7 @@ TEST_F(AboutBoxTest, ClickOnTheTextOpensTheAddressOnceAndRightOfItNothing)
     EXPECT_EQ(opener.opened[0], std::u16string(CAboutDlg::kMakerUrl));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(about.GetLink().IsVisited());
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "the tooltip stayed";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kEventCapMs)) << "the tooltip stayed";
 
     // Visited, the text is blue again as soon as the pointer leaves it.
     MoveMouse(link, points.rightOfText);
@@ -332,7 +332,7 @@ TEST(AboutBoxModalRun, EnterEndsTheRunWithOk)
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] { about.EndDialog(-99); });
-    watchdog.start(5000);
+    watchdog.start(kEventCapMs);
     EXPECT_EQ(about.DoModal(), IDOK);
     EXPECT_FALSE(about.HasWindow());
 }
@@ -346,7 +346,7 @@ protected:
         GetApp()->m_pMainWnd = &main;
         ASSERT_TRUE(main.Create());
         main.Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.Window(), kEventCapMs));
     }
     void TearDown() override
     {

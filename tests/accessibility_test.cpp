@@ -63,7 +63,7 @@ protected:
             Interface(IDC_BUTTON_CONVERT)
                 ->actionInterface()
                 ->doAction(QAccessibleActionInterface::pressAction());
-            converted = QTest::qWaitFor([&] { return result->text(QAccessible::Value) != before; }, 5000);
+            converted = QTest::qWaitFor([&] { return result->text(QAccessible::Value) != before; }, kEventCapMs);
         });
         ProcessEvents();
         ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
@@ -184,9 +184,9 @@ TEST_F(AccessibilityTest, AConversionTellsItsResultsThroughTheFocusedControlUnti
     QLineEdit* year = EditOf(dialog, IDC_EDIT_YEAR);
     QLineEdit* month = EditOf(dialog, IDC_EDIT_MONTH);
     dialog.Window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window(), kEventCapMs));
     year->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return year->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return year->hasFocus(); }, kEventCapMs));
 
     // What changed, in template order: the timestamp box, and both result texts.
     const QString results = QStringLiteral("转换结果 时间戳 1293811200，转换结果 对应时间 2011-01-01 "
@@ -196,7 +196,7 @@ TEST_F(AccessibilityTest, AConversionTellsItsResultsThroughTheFocusedControlUnti
     EXPECT_EQ(InterfaceOf(year)->text(QAccessible::Description), results);
 
     month->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return month->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return month->hasFocus(); }, kEventCapMs));
     EXPECT_EQ(InterfaceOf(year)->text(QAccessible::Description), QString())
         << "stale results on the year box";
     EXPECT_EQ(InterfaceOf(month)->text(QAccessible::Description), QString());

@@ -170,7 +170,7 @@ protected:
         GetApp()->m_pMainWnd = &dialog;
         ASSERT_TRUE(dialog.Create());
         dialog.Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window(), kEventCapMs));
     }
     void TearDown() override { dialog.DestroyWindow(); }
 

@@ -91,7 +91,7 @@ TEST(MessageBoxWidth, EveryBoxTheProgramShows)
     GetApp()->m_pMainWnd = &main;
     ASSERT_TRUE(main.Create());
     main.Window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.Window(), kEventCapMs));
     QLineEdit* year = EditOf(main, IDC_EDIT_YEAR);
     auto* convert = ControlOf<QPushButton>(main, IDC_BUTTON_CONVERT);
     ASSERT_TRUE(year && convert);

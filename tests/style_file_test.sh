@@ -35,10 +35,11 @@ run()
     e2e_wait_focus "$main"
     BACKGROUND=$(background "$main")
     READ_BYTES=$(awk '/^rchar:/ { print $2 }' "/proc/$APP_PID/io")
+    # The style file is read before any window exists: whatever it could bring up is up by now.
     windows=$(e2e_windows "$APP_PID" '.*')
     [[ $windows == "$main" ]] || e2e_fail "$name: windows shown besides the dialog $main:"$'\n'"$windows"
     e2e_key Escape
-    e2e_wait_exit "$APP_PID" 5 || e2e_fail "$name: the process still runs 5s after Esc"
+    e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "$name: the process still runs ${E2E_TIMEOUT}s after Esc"
     [[ ! -s $E2E_TMP/$name.out && ! -s $E2E_TMP/$name.err ]] \
         || e2e_fail "$name: the program wrote:"$'\n'"$(cat "$E2E_TMP/$name.out" "$E2E_TMP/$name.err")"
     e2e_note "$name: dialog shown, background $BACKGROUND, $READ_BYTES bytes read, nothing said"

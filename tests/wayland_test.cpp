@@ -5,20 +5,25 @@
 
 #include "about/AboutDlg.h"
 #include "dialog/VelkorDlg.h"
+#include "platform/DialogUnits.h"
 #include "platform/Wayland.h"
 #include "platform/WinApp.h"
+#include "res/Templates.h"
 #include "res/resource.h"
 #include "tests/support/AboutBoxes.h"
 #include "tests/support/QtTestSupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -59,7 +64,7 @@ protected:
         m_previousHandler = qInstallMessageHandler(Record);
         GetApp()->m_pMainWnd = &dialog; // as start-up does: the owner of the boxes
         ASSERT_TRUE(dialog.Create());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()))
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window(), kEventCapMs))
             << "the compositor never showed the dialog";
     }
     void TearDown() override
@@ -100,6 +105,39 @@ TEST_F(WaylandTest, MainDialogKeepsItsFixedSizeWithMinimiseAndCloseOnly)
     ExpectTitleBar(window, {TitleBar::Button::Minimise, TitleBar::Button::Close});
 }
 
+// The main window is the template in pixels of the dialog font (AR PL UMing CN at 12 pixels, the
+// 9 points of the template at 96 dots per inch) with our title bar above it, and so is the surface
+// the compositor holds. With ZOV_MAIN_WINDOW_SIZE_FILE set, the size is written there, for
+// tests/e2e/wayland.sh to compare the real program's window with.
+TEST_F(WaylandTest, MainWindowIsTheTemplatesSizeBelowTheTitleBar)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("AR PL UMing CN")});
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const DialogBaseUnits base {AverageCharWidth(metrics.horizontalAdvance(
+                                    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
+        metrics.height()};
+    const PixelRect client = MapDialogRect(0, 0, kMainDialogTemplate.cx, kMainDialogTemplate.cy, base);
+    DialogWindow* window = dialog.Window();
+    const TitleBar* bar = TitleBar::Of(window);
+    ASSERT_NE(bar, nullptr);
+    // Tall enough for the desktop font's caption, no taller than that with a little room around it.
+    const int captionHeight = QFontMetrics(QGuiApplication::font()).height();
+    EXPECT_GE(bar->height(), captionHeight);
+    EXPECT_LE(bar->height(), std::max(24, captionHeight + 12));
+    EXPECT_EQ(window->contentsRect().size(), QSize(client.width, client.height));
+    const QSize expected(client.width, client.height + bar->height());
+    EXPECT_EQ(window->size(), expected);
+    EXPECT_EQ(window->windowHandle()->size(), expected) << "the surface Qt gives the compositor";
+
+    if (const QString path = qEnvironmentVariable("ZOV_MAIN_WINDOW_SIZE_FILE"); !path.isEmpty()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("%1 %2\n").arg(expected.width()).arg(expected.height()).toLatin1());
+    }
+}
+
 TEST_F(WaylandTest, WorkedExampleConvertsBothWays)
 {
     Type(IDC_EDIT_YEAR, QStringLiteral("2011"));
@@ -135,7 +173,7 @@ TEST_F(WaylandTest, IntegerMessageIsModalOverTheDialogAndGivesTheBoxTheFocus)
         if (box == nullptr || !box->isVisible() || box->property("zovSeen").toBool())
             return;
         box->setProperty("zovSeen", true);
-        const bool exposed = QTest::qWaitForWindowExposed(box);
+        const bool exposed = QTest::qWaitForWindowExposed(box, kEventCapMs);
         shown.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->windowModality(), exposed,
             box->windowHandle()->transientParent()});
         ExpectTitleBar(box, {TitleBar::Button::Close});
@@ -167,7 +205,7 @@ TEST_F(WaylandTest, AboutBoxOpensModalOverTheDialogAndCloses)
     QWindow* transientParent = nullptr;
     const int opened = WithAboutBoxes([&] { dialog.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX); },
         [&](CAboutDlg& about) {
-            exposed = QTest::qWaitForWindowExposed(about.Window());
+            exposed = QTest::qWaitForWindowExposed(about.Window(), kEventCapMs);
             modal = about.Window()->isModal();
             transientParent = about.Window()->windowHandle()->transientParent();
             ExpectTitleBar(about.Window(), {TitleBar::Button::Close});

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -104,41 +103,39 @@ bool PressThroughAccessibility(QMenu* menu, QAction* item)
 }
 
 // Runs `open`; when the dialog's system menu opens, records its rows and then chooses the item
-// `choose` (by its text) or, when that is empty, closes the menu. A menu still open a second after
-// the choice is closed, and the rows then end with a row "(left open)".
+// `choose` (by its text) or, when that is empty, closes the menu. A choice closes the menu before it
+// returns: a menu still open after it is closed here, and the rows then end with a row
+// "(left open)".
 std::vector<MenuRow> WithSystemMenu(const CDialog& dialog, const std::function<void()>& open,
     const QString& choose = {}, ChooseBy by = ChooseBy::Keyboard, QPoint* shownAt = nullptr)
 {
     std::vector<MenuRow> rows;
-    QElapsedTimer sinceChoice;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QMenu* menu = dialog.Window() ? dialog.Window()->OpenSystemMenu() : nullptr;
-        if (menu == nullptr || !menu->isVisible())
+        if (menu == nullptr || !menu->isVisible() || !rows.empty())
             return;
-        if (!rows.empty()) {
-            if (sinceChoice.isValid() && sinceChoice.elapsed() > 1000) {
-                rows.push_back({QStringLiteral("(left open)"), false, false});
-                sinceChoice.invalidate();
-                menu->close();
-            }
-            return;
-        }
         rows = RowsOf(*menu);
         if (shownAt)
             *shownAt = menu->pos();
         for (QAction* action : menu->actions()) {
             if (choose.isEmpty() || action->text() != choose)
                 continue;
-            sinceChoice.start();
             if (by == ChooseBy::PressAction) {
-                if (!PressThroughAccessibility(menu, action))
+                if (!PressThroughAccessibility(menu, action)) {
                     rows.push_back({QStringLiteral("(no accessible item)"), false, false});
-                return;
+                    menu->close();
+                    return;
+                }
+            } else {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
             }
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
+            if (menu->isVisible()) {
+                rows.push_back({QStringLiteral("(left open)"), false, false});
+                menu->close();
+            }
             return;
         }
         menu->close();
@@ -176,7 +173,7 @@ protected:
         GetApp()->m_pMainWnd = &dialog; // as start-up does: the about box's owner
         ASSERT_TRUE(dialog.Create());
         dialog.Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window(), kEventCapMs));
     }
     void TearDown() override
     {
@@ -309,7 +306,7 @@ TEST_F(WindowBehaviourTest, OtherKeysStillWorkTheDialog)
         // An access key clicks its button a moment later, as the button shows itself pressed.
         const auto boxes = WithMessageBoxes([&] {
             convertBy();
-            static_cast<void>(QTest::qWaitFor([&] { return !time->text().isEmpty(); }, 2000));
+            static_cast<void>(QTest::qWaitFor([&] { return !time->text().isEmpty(); }, kEventCapMs));
         });
         EXPECT_TRUE(boxes.empty());
         EXPECT_FALSE(time->text().isEmpty()) << "no conversion";
@@ -337,7 +334,7 @@ TEST_F(WindowBehaviourTest, EscTheCloseRequestAndTheMenusCloseEndWithCancelReadi
         GetApp()->m_pMainWnd = &other;
         ASSERT_TRUE(other.Create());
         other.Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(other.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.Window(), kEventCapMs));
         // Text that is no integer: reading it would bring a message box.
         EditOf(other, IDC_EDIT_MONTH)->setText(QStringLiteral("abc"));
         other.GotoDlgCtrl(IDC_EDIT_MONTH);
@@ -450,7 +447,7 @@ TEST_F(WindowBehaviourTest, ContextMenuKeysOpenTheOwnMenuOnTheButtonAndEachContr
 
         // The button has no menu of its own: the own menu opens over it.
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kEventCapMs));
         button->setFocus(Qt::TabFocusReason);
         QPoint openedAt;
         const auto own = WithSystemMenu(
@@ -467,7 +464,7 @@ TEST_F(WindowBehaviourTest, ContextMenuKeysOpenTheOwnMenuOnTheButtonAndEachContr
             // Qt routes the Menu key to the focus of the active window; a closed pop-up may leave
             // no window active on the offscreen platform.
             window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, kEventCapMs));
             Control(id)->setFocus(Qt::MouseFocusReason);
             std::vector<MenuRow> theirs;
             const auto rows = WithSystemMenu(dialog, [&, press = press] {

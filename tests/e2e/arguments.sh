@@ -37,7 +37,7 @@ run()
     e2e_shot "$main" "$E2E_TMP/$name.png"
     describe "$main" >"$E2E_TMP/$name.txt"
     e2e_key Escape
-    e2e_wait_exit "$APP_PID" 5 || e2e_fail "$name: the process still runs 5s after Esc"
+    e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "$name: the process still runs ${E2E_TIMEOUT}s after Esc"
     [[ ! -s $E2E_TMP/$name.out && ! -s $E2E_TMP/$name.err ]] \
         || e2e_fail "$name: the program wrote:"$'\n'"$(cat "$E2E_TMP/$name.out" "$E2E_TMP/$name.err")"
 }

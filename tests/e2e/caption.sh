@@ -54,5 +54,5 @@ differ=$(compare -metric AE "$E2E_TMP/main-title.png" "$E2E_TMP/box-title.png" n
 e2e_key Return
 e2e_wait_gone "$box"
 e2e_key Escape
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the process still runs 5s after Esc"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after Esc"
 echo "PASS: the message box's title bar shows the whole caption \"zov-oziror\""

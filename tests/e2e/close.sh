@@ -54,11 +54,11 @@ menu-key | menu-click)
     ;;
 esac
 
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the process still runs 5s after the dialog was closed ($way)"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after the dialog was closed ($way)"
 e2e_note "process ended with status $APP_RC"
 left()
 {
     [[ -z $(xdotool search --onlyvisible --name '^zov-oziror$' 2>/dev/null) ]]
 }
-e2e_until 3 left || e2e_fail "a window \"zov-oziror\" is still shown after the process ended"
+e2e_until "$E2E_TIMEOUT" left || e2e_fail "a window \"zov-oziror\" is still shown after the process ended"
 echo "PASS: closed by $way"

@@ -28,13 +28,14 @@ e2e_wait_focus "$main"
 # else, "abc" would stay and the next conversion would bring the message back.
 e2e_type 2011
 e2e_key alt+t
-sleep 0.5 # a message box, were one to come, is up by now
-windows=$(e2e_windows "$APP_PID" '.*')
-[[ $windows == "$main" ]] || e2e_fail "after fixing the year, a window besides the dialog:"$'\n'"$windows"
 
 # Tab order: year, month, day, hour, minute, second, reverse timestamp, button, timestamp.
 e2e_key Tab Tab Tab Tab Tab Tab Tab Tab
-e2e_copy_expect 1293811200 || e2e_fail "the timestamp box holds '$E2E_CLIPBOARD', not 1293811200 (2011-01-01 00:00:00 +08:00)"
+e2e_copy_expect 1293811200 \
+    || e2e_fail "the timestamp box holds '$E2E_CLIPBOARD', not 1293811200 (2011-01-01 00:00:00 +08:00); windows: $(e2e_windows "$APP_PID" '.*' | tr '\n' ' ')"
+# The conversion writes the timestamp box last, after any message box it could show.
+windows=$(e2e_windows "$APP_PID" '.*')
+[[ $windows == "$main" ]] || e2e_fail "after fixing the year, a window besides the dialog:"$'\n'"$windows"
 e2e_key Tab
 e2e_copy_expect 2011 || e2e_fail "after the timestamp box, Tab reached a box holding '$E2E_CLIPBOARD', not the year 2011"
 
@@ -50,5 +51,5 @@ e2e_key Tab Tab Tab # second -> reverse timestamp -> button -> timestamp
 e2e_copy_expect 1709185530 || e2e_fail "the timestamp box holds '$E2E_CLIPBOARD', not 1709185530 (2024-02-29 13:45:30 +08:00)"
 
 e2e_key Escape
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the process still runs 5s after Esc"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after Esc"
 echo "PASS: 2011-01-01 00:00:00 gave 1293811200 and 2024-02-29 13:45:30 gave 1709185530"

@@ -4,7 +4,8 @@
 # Every wait here is bounded (E2E_TIMEOUT seconds unless a caller says otherwise), and every
 # program started with e2e_start is killed when the sourcing script ends, however it ends.
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# Long enough for a sanitizer build on a loaded two-core machine: a wait ends when its event comes.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 
 e2e_fail()
 {
@@ -149,7 +150,10 @@ e2e_wait_gone()
 
 e2e_has_focus()
 {
-    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] || return 1
+    # Under a window manager, once it too holds the window active: its key bindings (openbox's
+    # Alt+Space menu) act on that window, and it draws that title bar in the active colours.
+    [[ -z ${WM_PID:-} ]] || xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -qi " $(printf '0x%x' "$1")\$"
 }
 
 # e2e_wait_focus ID: waits until window ID holds the keyboard focus. A bare X server has no window
@@ -158,7 +162,7 @@ e2e_has_focus()
 e2e_wait_focus()
 {
     e2e_until "$E2E_TIMEOUT" e2e_has_focus "$1" \
-        || e2e_fail "window $1 did not get the keyboard focus (focus is on $(xdotool getwindowfocus 2>&1))"
+        || e2e_fail "window $1 did not get the keyboard focus (focus is on $(xdotool getwindowfocus 2>&1); $(xprop -root _NET_ACTIVE_WINDOW 2>&1))"
 }
 
 e2e_key()
@@ -179,10 +183,10 @@ e2e_clipboard_expect()
     E2E_CLIPBOARD=""
     _e2e_clipboard_is()
     {
-        E2E_CLIPBOARD=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || E2E_CLIPBOARD="(nothing)"
+        E2E_CLIPBOARD=$(timeout "$E2E_TIMEOUT" xclip -o -selection clipboard 2>/dev/null) || E2E_CLIPBOARD="(nothing)"
         [[ $E2E_CLIPBOARD == "$expected" ]]
     }
-    e2e_until 5 _e2e_clipboard_is
+    e2e_until "$E2E_TIMEOUT" _e2e_clipboard_is
 }
 
 # e2e_copy_expect TEXT: copies the focused box (Ctrl+A, Ctrl+C) and waits until the clipboard holds
@@ -252,31 +256,23 @@ e2e_wm_running()
 }
 
 # e2e_start_openbox: starts openbox with its stock, system-wide configuration (Alt+Space opens its
-# own window menu, as on GNOME and KDE) and waits until it has started: its theme loaded, its key
-# bindings grabbed, and still running a moment later. WM_PID is its id.
+# own window menu, as on GNOME and KDE) and waits until it has loaded its theme, which it does once
+# it manages the screen and has grabbed its key bindings. WM_PID is its id.
 #
-# FIXME: now and then (about one start in thirty on the 2-core build machine, only inside CTest)
-# openbox ends with status 1 and no word within its first second, as on a signal it does not expect;
-# not reproduced by hand or under strace. Such a start is tried again, and said so.
+# The X server must run with -noreset (tests/CMakeLists.txt): without it, the server resets when its
+# last client leaves, and a client still setting up its connection at that moment (openbox, while
+# the xprop below comes and goes) loses it: "Failed to open the display", about one start in thirty.
 e2e_start_openbox()
 {
     e2e_require openbox xprop
-    local attempt rc
     mkdir -p "$E2E_TMP/wm-config"
-    for attempt in 1 2 3; do
-        XDG_CONFIG_HOME=$E2E_TMP/wm-config openbox --config-file /etc/xdg/openbox/rc.xml \
-            >"$E2E_TMP/openbox.out" 2>"$E2E_TMP/openbox.err" &
-        WM_PID=$!
-        E2E_PIDS+=("$WM_PID")
-        # A loaded machine (CI runs two suites at once) can take openbox well over ten seconds.
-        e2e_until 30 _e2e_openbox_started || e2e_fail "openbox did not start within 30s ($(e2e_x_state)): $(cat "$E2E_TMP/openbox.err")"
-        sleep 1
-        e2e_running "$WM_PID" && return 0
-        rc=0
-        wait "$WM_PID" || rc=$?
-        e2e_note "openbox ended at start with status $rc ($(e2e_x_state)): $(cat "$E2E_TMP/openbox.err"); starting it again"
-    done
-    e2e_fail "openbox ended at start three times"
+    XDG_CONFIG_HOME=$E2E_TMP/wm-config openbox --config-file /etc/xdg/openbox/rc.xml \
+        >"$E2E_TMP/openbox.out" 2>"$E2E_TMP/openbox.err" &
+    WM_PID=$!
+    E2E_PIDS+=("$WM_PID")
+    # A loaded machine (CI runs two suites at once) can take openbox well over ten seconds.
+    e2e_until 30 _e2e_openbox_started || e2e_fail "openbox did not start within 30s ($(e2e_x_state)): $(_e2e_openbox_said)"
+    e2e_wm_alive
 }
 
 # True once openbox has loaded its theme (set on the root window after its configuration); true as
@@ -290,5 +286,11 @@ _e2e_openbox_started()
 # e2e_wm_alive: fails, saying so, when the window manager started above has ended.
 e2e_wm_alive()
 {
-    e2e_running "$WM_PID" || e2e_fail "openbox has ended ($(e2e_x_state)): $(cat "$E2E_TMP/openbox.err")"
+    e2e_running "$WM_PID" || e2e_fail "openbox has ended ($(e2e_x_state)): $(_e2e_openbox_said)"
+}
+
+# What openbox said: its messages go to stdout, its errors to stderr.
+_e2e_openbox_said()
+{
+    cat "$E2E_TMP/openbox.out" "$E2E_TMP/openbox.err"
 }

@@ -2,7 +2,7 @@
 # Takes the picture of the main dialog for the documentation: the defaults converted in a zone
 # 8 hours east of UTC, so that both time texts show. Not a test; run it on a virtual X server:
 #
-#   xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/screenshot.sh build/zov-oziror docs/main-dialog.png
+#   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" tests/e2e/screenshot.sh build/zov-oziror docs/main-dialog.png
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_require xdotool xwininfo import compare
@@ -27,5 +27,5 @@ e2e_until "$E2E_TIMEOUT" converted || e2e_fail "the dialog did not change after 
 
 convert "$E2E_TMP/after.png" -strip "$out"
 e2e_key Escape
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the process still runs 5s after Esc"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after Esc"
 echo "wrote $out ($(identify -format "%wx%h" "$out"))"

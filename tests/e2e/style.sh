@@ -18,11 +18,12 @@ run()
     main=$(e2e_main_window "$APP_PID")
     e2e_wait_focus "$main"
     e2e_shot "$main" "$E2E_TMP/$name.png"
+    # The style file is read before any window exists: whatever it could bring up is up by now.
     windows=$(e2e_windows "$APP_PID" '.*')
     [[ $windows == "$main" ]] || e2e_fail "$name: windows shown besides the dialog $main:"$'\n'"$windows"
     read -r WIDTH HEIGHT < <(e2e_size "$main")
     e2e_key Escape
-    e2e_wait_exit "$APP_PID" 5 || e2e_fail "$name: the process still runs 5s after Esc"
+    e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "$name: the process still runs ${E2E_TIMEOUT}s after Esc"
     [[ ! -s $E2E_TMP/$name.out && ! -s $E2E_TMP/$name.err ]] \
         || e2e_fail "$name: the program wrote:"$'\n'"$(cat "$E2E_TMP/$name.out" "$E2E_TMP/$name.err")"
 }

@@ -55,6 +55,6 @@ for row in "${cases[@]}"; do
     e2e_wait_focus "$main"
 
     e2e_key Escape
-    e2e_wait_exit "$APP_PID" 5 || e2e_fail "$file: the process still runs 5s after Esc"
+    e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "$file: the process still runs ${E2E_TIMEOUT}s after Esc"
     echo "PASS: $file started as ${command#"$E2E_TMP"/} has the title $title and the style file beside $file"
 done

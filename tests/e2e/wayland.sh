@@ -34,42 +34,85 @@ e2e_until "$E2E_TIMEOUT" test -S "$XDG_RUNTIME_DIR/$socket" \
 # Qt's Wayland text input follows the seat's keyboard, which headless weston lacks: the suite's
 # synthetic keys would reach it with no seat behind and crash it, so the suite types without it.
 e2e_note "the dialog suite on Qt's Wayland platform (no seat on headless weston: keys and clicks are sent in-process, no window becomes active)"
-env QT_QPA_PLATFORM=wayland QT_IM_MODULE=none TZ=CST-8 "$suite" || e2e_fail "the dialog suite failed on weston"
+# It also writes the main window's size, from the template and the fonts, for the real program below.
+expected_file=$E2E_TMP/main-window-size
+env QT_QPA_PLATFORM=wayland QT_IM_MODULE=none TZ=CST-8 ZOV_MAIN_WINDOW_SIZE_FILE="$expected_file" "$suite" \
+    || e2e_fail "the dialog suite failed on weston"
+read -r expected_width expected_height <"$expected_file" || e2e_fail "the dialog suite wrote no window size"
 
-e2e_note "the real program, Qt choosing its platform (nothing can be typed into it here: it is seen, then ended by its process id)"
-e2e_start app env TZ=CST-8 "$exe"
 scene()
 {
-    timeout 5 weston-debug scene-graph 2>/dev/null
+    timeout "$E2E_TIMEOUT" weston-debug scene-graph 2>/dev/null
 }
-mapped()
+
+# see_program NAME [PREFIX...]: starts the program (through PREFIX), waits for its window on weston,
+# checks its size and that it prints nothing, and ends it by its process id (nothing can be typed
+# into it here). Leaves the window's size in WIDTH and HEIGHT.
+see_program()
 {
-    scene | grep -q "PID $APP_PID, .*top-level window 'zov-oziror'"
+    local name=$1 size x1 y1 x2 y2
+    shift
+    e2e_start "$name" "$@" env TZ=CST-8 "$exe"
+    _mapped()
+    {
+        scene | grep -q "PID $APP_PID, .*top-level window 'zov-oziror'"
+    }
+    e2e_until "$E2E_TIMEOUT" _mapped || e2e_fail "$name: no window 'zov-oziror' of process $APP_PID on weston:"$'\n'"$(scene)"
+    grep -q 'libqwayland-' "/proc/$APP_PID/maps" || e2e_fail "$name: the program did not load Qt's Wayland platform"
+    # Our own title bar makes the window the dialog's size plus the bar, with no frame from Qt around
+    # it: Qt's would add 3 pixels on each side.
+    size=$(scene | grep -A1 "PID $APP_PID, .*'zov-oziror'" | sed -n 's/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p')
+    read -r x1 y1 x2 y2 <<<"$size"
+    WIDTH=$((x2 - x1)) HEIGHT=$((y2 - y1))
+    e2e_note "$name: the window is ${WIDTH}x$HEIGHT at $x1,$y1"
+    [[ $WIDTH == "$expected_width" && $HEIGHT == "$expected_height" ]] \
+        || e2e_fail "$name: the window is ${WIDTH}x$HEIGHT, not the ${expected_width}x$expected_height of the template below our title bar"
+
+    if [[ -n $shot ]]; then
+        # The first picture after a window appears can be black: keep the last of a few.
+        (cd "$E2E_TMP" && for _ in 1 2 3; do sleep 1; weston-screenshooter; done)
+        shots=("$E2E_TMP"/wayland-screenshot-*.png)
+        mean=$(convert "${shots[-1]}" -colorspace Gray -format '%[fx:mean]' info:)
+        awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || e2e_fail "weston's picture is black"
+        convert "${shots[-1]}" -strip "$shot"
+        e2e_note "wrote $shot"
+        shot=""
+    fi
+
+    # The compositor maps the window once the program has painted it, after everything it does to
+    # start; and whatever it printed later while it ran is in the file once it has ended.
+    _silent()
+    {
+        [[ ! -s $E2E_TMP/$name.err ]] || e2e_fail "$name: the program printed on stderr $1:"$'\n'"$(cat "$E2E_TMP/$name.err")"
+    }
+    _silent "up to its first picture"
+    e2e_running "$APP_PID" || e2e_fail "$name: the program ended by itself"
+    kill "$APP_PID"
+    e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "$name: the program still runs ${E2E_TIMEOUT}s after SIGTERM"
+    _silent "while it ran"
 }
-e2e_until "$E2E_TIMEOUT" mapped || e2e_fail "no window 'zov-oziror' of process $APP_PID on weston:"$'\n'"$(scene)"
-grep -q 'libqwayland-' "/proc/$APP_PID/maps" || e2e_fail "the program did not load Qt's Wayland platform"
-# Our own title bar makes the window the dialog's size plus the bar, with no frame from Qt around it:
-# Qt's would add 3 pixels on each side.
-size=$(scene | grep -A1 "PID $APP_PID, .*'zov-oziror'" | sed -n 's/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p')
-read -r x1 y1 x2 y2 <<<"$size"
-e2e_note "the window is $((x2 - x1))x$((y2 - y1)) at $x1,$y1"
 
-if [[ -n $shot ]]; then
-    # The first picture after a window appears can be black: keep the last of a few.
-    (cd "$E2E_TMP" && for _ in 1 2 3; do sleep 1; weston-screenshooter; done)
-    shots=("$E2E_TMP"/wayland-screenshot-*.png)
-    mean=$(convert "${shots[-1]}" -colorspace Gray -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || e2e_fail "weston's picture is black"
-    convert "${shots[-1]}" -strip "$shot"
-    e2e_note "wrote $shot"
-fi
+e2e_note "the real program, Qt choosing its platform"
+see_program app
 
-sleep 1 # what it would print on start-up is out by now
-[[ ! -s $E2E_TMP/app.err ]] || e2e_fail "the program printed on stderr:"$'\n'"$(cat "$E2E_TMP/app.err")"
-e2e_running "$APP_PID" || e2e_fail "the program ended by itself"
-kill "$APP_PID"
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the program still runs 5s after SIGTERM"
+# A launcher may hand Qt a connected socket (WAYLAND_SOCKET) and name no display: the question
+# whether the compositor draws title bars must go over that connection too, or the window gets no
+# title bar of ours (and Qt's own, a size of its own). Qt picks Wayland by itself only where a
+# display is named: here it is told.
+e2e_note "the real program on a socket handed over in WAYLAND_SOCKET"
+handed()
+{
+    exec /usr/bin/python3 -c '
+import os, socket, sys
+connection = socket.socket(socket.AF_UNIX)
+connection.connect(sys.argv[1])
+os.set_inheritable(connection.fileno(), True)
+os.environ["WAYLAND_SOCKET"] = str(connection.fileno())
+del os.environ["WAYLAND_DISPLAY"]
+os.execvp(sys.argv[2], sys.argv[2:])' "$XDG_RUNTIME_DIR/$socket" "$@"
+}
+see_program handed handed env QT_QPA_PLATFORM=wayland
 
 kill "$WESTON_PID"
-e2e_wait_exit "$WESTON_PID" 5 || e2e_fail "weston still runs 5s after SIGTERM"
-echo "PASS: the dialog suite on Qt's Wayland platform; the program mapped a $((x2 - x1))x$((y2 - y1)) window on weston and printed nothing"
+e2e_wait_exit "$WESTON_PID" "$E2E_TIMEOUT" || e2e_fail "weston still runs ${E2E_TIMEOUT}s after SIGTERM"
+echo "PASS: the dialog suite on Qt's Wayland platform; the program, on the named display and on a socket handed over, mapped a ${WIDTH}x$HEIGHT window on weston, the template's size below our title bar, and printed nothing"

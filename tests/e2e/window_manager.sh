@@ -50,12 +50,17 @@ openbox_menu_open()
 # keyboard, so the Esc that closes it never reaches the dialog (which Esc would end).
 ! openbox_menu_open || e2e_fail "an openbox menu is open before Alt+Space"
 e2e_key alt+space
-e2e_until 5 openbox_menu_open || { e2e_wm_alive; e2e_fail "Alt+Space did not open openbox's window menu"; }
+e2e_until "$E2E_TIMEOUT" openbox_menu_open || { e2e_wm_alive; e2e_fail "Alt+Space did not open openbox's window menu"; }
 only_the_dialog || e2e_fail "Alt+Space opened a window of the program under openbox: $(e2e_windows "$APP_PID" '.*')"
 e2e_key Escape
-e2e_until 5 eval '! openbox_menu_open' || e2e_fail "Esc did not close openbox's window menu"
-e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
+e2e_until "$E2E_TIMEOUT" eval '! openbox_menu_open' || e2e_fail "Esc did not close openbox's window menu"
 e2e_wait_focus "$main"
+# Keys after that Esc reach the year box (it holds 2011 at start); the Esc, had it come too, first.
+e2e_copy_expect 2011 || {
+    e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
+    e2e_fail "after openbox's menu closed, the year box copied '$E2E_CLIPBOARD', not 2011"
+}
+e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
 
 # menu_expect WHAT ITEM XDOTOOL...: the xdotool command opens a menu, whose items are read over
 # AT-SPI into MENU_ITEMS; the item whose name begins with ITEM (empty: none) is chosen with its Press
@@ -89,7 +94,7 @@ for keys in Menu shift+F10; do
     grep -q '^粘贴' <<<"$MENU_ITEMS" || e2e_fail "$keys in the year box: not the edit menu"
     ! grep -qx "$about_item" <<<"$MENU_ITEMS" || e2e_fail "$keys in the year box: the own menu"
     e2e_key Escape
-    e2e_until 5 only_the_dialog || e2e_fail "the year box's menu did not close"
+    e2e_until "$E2E_TIMEOUT" only_the_dialog || e2e_fail "the year box's menu did not close"
 done
 
 # The results, copied and read back from outside the program: the time text dragged over with the
@@ -99,7 +104,7 @@ converted()
 {
     atspi table "$APP_PID" "dialog zov-oziror" | grep '^ *label | 转换结果 对应时间 | 2011-01-01 00:00:00 |' >/dev/null
 }
-e2e_until 5 converted || e2e_fail "Alt+T did not convert"
+e2e_until "$E2E_TIMEOUT" converted || e2e_fail "Alt+T did not convert"
 read -r x y w h < <(atspi extents "$APP_PID" "转换结果 对应时间")
 xdotool mousemove $((x + 1)) $((y + h / 2)) mousedown 1 mousemove $((x + w - 2)) $((y + h / 2)) mouseup 1
 e2e_key ctrl+c
@@ -112,7 +117,7 @@ xclip -selection clipboard "$E2E_TMP/empty"
 for item in 全选 复制; do
     menu_expect "a right click on the reverse text, then $item" "$item" mousemove $((x + 2)) $((y + h / 2)) click 3
     ! grep -qx "$about_item" <<<"$MENU_ITEMS" || e2e_fail "a right click on the reverse text: the own menu"
-    e2e_until 5 only_the_dialog || e2e_fail "the reverse text's menu stayed open after $item"
+    e2e_until "$E2E_TIMEOUT" only_the_dialog || e2e_fail "the reverse text's menu stayed open after $item"
 done
 e2e_clipboard_expect "1970-01-01 08:00:00" \
     || e2e_fail "after 全选 and 复制 on the reverse text the clipboard holds '$E2E_CLIPBOARD'"
@@ -121,6 +126,6 @@ e2e_clipboard_expect "1970-01-01 08:00:00" \
 # Close entry, pressed through AT-SPI, ends the program.
 read -r x y w h < <(atspi extents "$APP_PID" "对应时间" | head -n1)
 menu_expect "a right click on a label" "$close_item" mousemove $((x + 2)) $((y + h / 2)) click 3
-e2e_wait_exit "$APP_PID" 5 || e2e_fail "the program still runs 5s after 关闭 was pressed through AT-SPI"
+e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the program still runs ${E2E_TIMEOUT}s after 关闭 was pressed through AT-SPI"
 [[ $APP_RC -eq 0 ]] || e2e_fail "the program ended with status $APP_RC"
 echo "PASS: the own menu from Menu and Shift+F10 under openbox, its entries pressed over AT-SPI, both results copied"

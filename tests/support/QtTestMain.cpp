@@ -78,13 +78,13 @@ INT_PTR RunAsMainWindowUntil(CDialog& dialog, const std::function<void()>& end)
 {
     GetApp()->m_pMainWnd = &dialog;
     QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(dialog.Window() && QTest::qWaitForWindowExposed(dialog.Window()));
+        EXPECT_TRUE(dialog.Window() && QTest::qWaitForWindowExposed(dialog.Window(), kEventCapMs));
         end();
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-99); });
-    watchdog.start(5000);
+    watchdog.start(kEventCapMs);
     const INT_PTR code = dialog.DoModal();
     GetApp()->m_pMainWnd = nullptr;
     return code;

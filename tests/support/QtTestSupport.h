@@ -55,7 +55,12 @@ inline QRect InWindow(const QWidget& control)
 // Lets queued events run.
 void ProcessEvents();
 
+// How long a test waits for an event before it gives up: long enough for a sanitizer build on a
+// loaded two-core machine. A wait ends as soon as its event comes; this only ends a test that
+// would otherwise hang.
+constexpr int kEventCapMs = 60000;
+
 // Runs `dialog` modally as start-up does (recorded as the main window) and calls `end` once its
-// window is exposed. Should the dialog ignore the way out, a watchdog ends the run with -99, a code
-// no test expects. Returns the run's end code.
+// window is exposed. Should the dialog ignore the way out, a watchdog ends the run after kEventCapMs
+// with -99, a code no test expects. Returns the run's end code.
 INT_PTR RunAsMainWindowUntil(CDialog& dialog, const std::function<void()>& end);
