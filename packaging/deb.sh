@@ -32,14 +32,17 @@ umask 022
 # CPack strips it anyway, and it would hold the way from the build directory to moc's headers
 # (../../../platform), which differs with where the build directory lies.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -g0 -fstack-clash-protection"
+# The same for C (the Wayland protocol code that wayland-scanner generates) and C++.
+common="-g0 -fstack-clash-protection"
 # Control-flow protection (indirect branch tracking, shadow stack) is an option of x86's only.
-[[ $(dpkg --print-architecture) != amd64 ]] || cxxflags+=" -fcf-protection"
-cxxflags+=" $(printf '%q' "-ffile-prefix-map=$here=.") $(printf '%q' "-ffile-prefix-map=$build=build")"
+[[ $(dpkg --print-architecture) != amd64 ]] || common+=" -fcf-protection"
+common+=" $(printf '%q' "-ffile-prefix-map=$here=.") $(printf '%q' "-ffile-prefix-map=$build=build")"
+cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $common"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $common"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags" \
+    "-DCMAKE_C_FLAGS=$cflags" "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags" \
     -DZOV_BUILD_TESTS=OFF -DZOV_BENCH=OFF -DZOV_FUZZ=OFF -DZOV_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # CPack says "CPack: - package: <path> generated."
