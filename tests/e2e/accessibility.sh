@@ -6,12 +6,8 @@
 #
 # Usage: accessibility.sh <zov-oziror>
 set -euo pipefail
-# AT-SPI needs a session bus: the script runs on one of its own, ended with it.
-if [[ -z ${ZOV_E2E_OWN_BUS:-} ]]; then
-    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (scripts/setup installs it)" >&2; exit 1; }
-    exec env ZOV_E2E_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
 here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/own_bus.sh" "$@"
 source "$here/lib.sh"
 e2e_require xdotool dbus-send /usr/bin/python3
 atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }

@@ -10,11 +10,8 @@
 # Usage: xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/orca.sh <zov-oziror> [LOG]
 #   LOG keeps Orca's whole debug log. Exit status 77 when Orca is not installed.
 set -euo pipefail
-if [[ -z ${ZOV_E2E_OWN_BUS:-} ]]; then
-    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (scripts/setup installs it)" >&2; exit 1; }
-    exec env ZOV_E2E_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
 here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/own_bus.sh" "$@"
 source "$here/lib.sh"
 command -v orca >/dev/null && command -v speech-dispatcher >/dev/null \
     || { echo "SKIP: needs the packages orca speech-dispatcher speech-dispatcher-espeak-ng"; exit 77; }
