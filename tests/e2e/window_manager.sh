@@ -46,7 +46,11 @@ openbox_menu_open()
 # keyboard, so the Esc that closes it never reaches the dialog (which Esc would end).
 ! openbox_menu_open || e2e_fail "an openbox menu is open before Alt+Space"
 e2e_key alt+space
-e2e_until "$E2E_TIMEOUT" openbox_menu_open || { e2e_wm_alive; e2e_fail "Alt+Space did not open openbox's window menu"; }
+e2e_until "$E2E_TIMEOUT" openbox_menu_open || {
+    e2e_wm_alive
+    e2e_fail "Alt+Space did not open openbox's window menu (focus on $(xdotool getwindowfocus 2>&1);" \
+        "$(xprop -root _NET_ACTIVE_WINDOW 2>&1)); openbox said: $(_e2e_openbox_said)"
+}
 only_the_dialog || e2e_fail "Alt+Space opened a window of the program under openbox: $(e2e_windows "$APP_PID" '.*')"
 e2e_key Escape
 e2e_until "$E2E_TIMEOUT" eval '! openbox_menu_open' || e2e_fail "Esc did not close openbox's window menu"
