@@ -1,5 +1,7 @@
 #include "platform/DesktopOpener.h"
 
+#include "platform/OwnJob.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -7,13 +9,9 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <csignal>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ; // NOLINT: the C library's, for posix_spawnp
 
 namespace {
 
@@ -140,22 +138,11 @@ void OpenWithDesktopOpener(const QString& url, QObject* receiver, std::function<
     QByteArray address = QUrl(url).toEncoded();
     QByteArray opener(kOpener);
     char* argv[] = {opener.data(), address.data(), nullptr};
-    // A job of its own, whatever the program was started with: Ctrl+C in the program's terminal
-    // or the terminal's end must not end the opener nor the browser it waits for, and a launcher's
-    // ignored or blocked signals are not the opener's.
-    sigset_t everySignal;
-    sigfillset(&everySignal);
-    sigset_t noSignal;
-    sigemptyset(&noSignal);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(
-        &attributes, static_cast<short>(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
-    posix_spawnattr_setsigdefault(&attributes, &everySignal);
-    posix_spawnattr_setsigmask(&attributes, &noSignal);
+    // A job of its own: Ctrl+C in the program's terminal or the terminal's end must not end the
+    // opener nor the browser it waits for, and a launcher's ignored or blocked signals are not the
+    // opener's.
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, kOpener, nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
+    const int error = SpawnOwnJob(pid, kOpener, argv, ProgramLookup::SearchPath);
     if (error != 0) {
         done(FromSpawnError(error));
         return;
