@@ -38,6 +38,22 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 
+def listen_while(command, event, handler):
+    """Runs `command` with `handler` listening for `event`, until the handler quits the loop or the
+    cap passes: the first conversion of a sanitizer build on a loaded machine may take its time."""
+    listener = Atspi.EventListener.new(handler)
+    listener.register(event)
+
+    def run_command():
+        subprocess.run(command, check=True)
+        return False
+
+    GLib.timeout_add(200, run_command)
+    GLib.timeout_add(30000, lambda: Atspi.event_quit() or False)
+    Atspi.event_main()
+    listener.deregister(event)
+
+
 def menu(pid, item, command):
     outcome = {"status": 2}
 
@@ -61,17 +77,7 @@ def menu(pid, item, command):
             if outcome["status"] != 2:
                 Atspi.event_quit()
 
-    listener = Atspi.EventListener.new(on_focus)
-    listener.register("object:state-changed:focused")
-
-    def run_command():
-        subprocess.run(command, check=True)
-        return False
-
-    GLib.timeout_add(200, run_command)
-    GLib.timeout_add(8000, lambda: Atspi.event_quit() or False)
-    Atspi.event_main()
-    listener.deregister("object:state-changed:focused")
+    listen_while(command, "object:state-changed:focused", on_focus)
     return outcome["status"]
 
 
@@ -172,18 +178,7 @@ def described(pid, command):
         outcome["status"] = 0
         Atspi.event_quit()
 
-    listener = Atspi.EventListener.new(on_description)
-    listener.register("object:property-change:accessible-description")
-
-    def run_command():
-        subprocess.run(command, check=True)
-        return False
-
-    GLib.timeout_add(200, run_command)
-    # The first conversion of a sanitizer build on a loaded machine may take its time.
-    GLib.timeout_add(30000, lambda: Atspi.event_quit() or False)
-    Atspi.event_main()
-    listener.deregister("object:property-change:accessible-description")
+    listen_while(command, "object:property-change:accessible-description", on_description)
     return outcome["status"]
 
 
