@@ -3,7 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/DialogUnits.h"
 #include "platform/DialogWindow.h"
-#include "platform/Exception.h"
+#include "base/Exception.h"
 #include "platform/Exchange.h"
 #include "platform/Icon.h"
 #include "platform/MessageBox.h"

@@ -1,8 +1,8 @@
 #include "platform/Exchange.h"
 
 #include "platform/Dialog.h"
-#include "platform/Exception.h"
-#include "platform/IntegerParse.h"
+#include "base/Exception.h"
+#include "base/IntegerParse.h"
 #include "platform/MessageBox.h"
 
 namespace {
