@@ -4,6 +4,7 @@
 // widgets live behind platform/; this header stays free of the toolkit.
 
 #include "platform/DialogTemplate.h"
+#include "platform/DialogUnits.h"
 #include "platform/MessageMap.h"
 
 #include <memory>
@@ -18,11 +19,6 @@ inline constexpr WPARAM MakeCommandParam(int id, UINT code)
 {
     return (static_cast<WPARAM>(code) << 16) | (static_cast<WPARAM>(id) & 0xFFFF);
 }
-
-struct ClientRect {
-    int width = 0;
-    int height = 0;
-};
 
 class CDialog : public CCmdTarget {
 public:

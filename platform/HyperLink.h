@@ -14,8 +14,6 @@ class CDialog;
 class ExchangeContext;
 class HyperLinkWidget;
 
-using COLORREF = std::uint32_t;
-
 // The shell's "open": returns a result above 32 on success, or one of the shell's failure results.
 using UrlOpener = std::function<std::intptr_t(std::u16string_view url)>;
 
