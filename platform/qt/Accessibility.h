@@ -1,7 +1,7 @@
 #pragma once
 // What a screen reader gets of a dialog beyond what Qt gives each widget: the names and relations
 // that the template's layout implies, result texts and links read as what they are, and the values
-// a command changed told without moving the focus. Inside platform/ only (and tests).
+// a command changed told without moving the focus. Inside the Qt backend only (and its tests).
 
 #include <QPointer>
 #include <QString>

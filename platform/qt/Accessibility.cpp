@@ -1,6 +1,6 @@
-#include "platform/Accessibility.h"
+#include "platform/qt/Accessibility.h"
 
-#include "platform/ValueText.h"
+#include "platform/qt/ValueText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

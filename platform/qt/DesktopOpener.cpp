@@ -1,4 +1,4 @@
-#include "platform/DesktopOpener.h"
+#include "platform/qt/DesktopOpener.h"
 
 #include "base/OwnJob.h"
 
