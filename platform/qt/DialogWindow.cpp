@@ -106,13 +106,14 @@ bool IsGroupBox(const ControlTemplate& c)
 }
 
 // For each control, the index of the smallest group box whose rectangle encloses the control's, or
-// -1. Group boxes themselves stand alone.
+// -1. Group boxes and push buttons stand alone: a screen reader gets a button from Qt's own
+// interface, which knows nothing of groups.
 std::vector<int> EnclosingGroups(std::span<const ControlTemplate> controls, const std::vector<QRect>& rects)
 {
     std::vector<int> groups(controls.size(), -1);
     const auto area = [&rects](std::size_t i) { return rects[i].width() * rects[i].height(); };
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        if (IsGroupBox(controls[i]))
+        if (controls[i].kind == ControlKind::Button)
             continue;
         for (std::size_t g = 0; g < controls.size(); ++g) {
             if (IsGroupBox(controls[g]) && rects[g].contains(rects[i])
@@ -123,12 +124,19 @@ std::vector<int> EnclosingGroups(std::span<const ControlTemplate> controls, cons
     return groups;
 }
 
-QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
+// A control of the window; `group` is the group box that encloses it, or null. Its group is known
+// before it shows any text, so that a screen reader's first look finds it in its group.
+QWidget* BuildControl(const ControlTemplate& c, QWidget* window, QWidget* group)
 {
     const QString text = c.text ? ToQString(c.text) : QString();
+    const auto grouped = [group](auto* control) {
+        if (group != nullptr)
+            PlaceInGroup(*control, *group);
+        return control;
+    };
     switch (c.kind) {
     case ControlKind::Edit: {
-        auto* edit = new QLineEdit(parent);
+        auto* edit = grouped(new QLineEdit(window));
         edit->setFrame((c.style & WS_BORDER) != 0);
         edit->setReadOnly((c.style & ES_READONLY) != 0);
         edit->setText(text);
@@ -136,7 +144,7 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
     }
     case ControlKind::Static: {
         const bool value = ShowsAValue(c);
-        auto* label = value ? new ValueText(parent) : new QLabel(parent);
+        auto* label = grouped(value ? new ValueText(window) : new QLabel(window));
         label->setTextFormat(Qt::PlainText);
         if (value)
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -151,8 +159,8 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* parent)
     }
     case ControlKind::Button: {
         if ((c.style & BS_TYPEMASK) == BS_GROUPBOX)
-            return new QGroupBox(text, parent);
-        auto* button = new QPushButton(text, parent);
+            return new QGroupBox(text, window);
+        auto* button = new QPushButton(text, window);
         const bool isDefault = (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         // Plain push buttons must not become default on focus: Enter would click them.
         button->setAutoDefault(isDefault);
@@ -431,8 +439,10 @@ DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
         QObject::connect(bar, &TitleBar::MenuRequested, window, &DialogWindow::ShowSystemMenu);
     window->setFixedSize(origin.x() + client.width, origin.y() + client.height);
 
-    // A control whose rectangle a group box encloses is built inside that group, as the user sees
-    // it: a screen reader then finds it there, and says the group's title when the focus enters it.
+    // Every control is a child of the window, as the template has it (a user's style file matches
+    // "QDialog > QLabel", a hidden group box hides nothing else); a screen reader finds a control
+    // whose rectangle a group box encloses inside that group, through the accessible interfaces,
+    // and says the group's title when the focus enters it.
     std::vector<QRect> rects;
     for (const ControlTemplate& c : t.controls) {
         const PixelRect r = MapDialogRect(c.x, c.y, c.cx, c.cy, base);
@@ -447,18 +457,16 @@ DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
     // Group boxes first: they come after their controls in the template.
     for (std::size_t i = 0; i < built.size(); ++i)
         if (IsGroupBox(t.controls[i]))
-            built[i] = BuildControl(t.controls[i], window);
+            built[i] = BuildControl(t.controls[i], window, nullptr);
 
     QWidget* previousTabStop = nullptr;
     for (std::size_t i = 0; i < built.size(); ++i) {
         const ControlTemplate& c = t.controls[i];
         const int group = groups[i];
-        QWidget* parent = group == -1 ? window : built[static_cast<std::size_t>(group)];
         if (built[i] == nullptr)
-            built[i] = BuildControl(c, parent);
+            built[i] = BuildControl(c, window, group == -1 ? nullptr : built[static_cast<std::size_t>(group)]);
         QWidget* widget = built[i];
-        widget->setGeometry(
-            group == -1 ? rects[i] : rects[i].translated(-rects[static_cast<std::size_t>(group)].topLeft()));
+        widget->setGeometry(rects[i]);
         if (c.name)
             widget->setObjectName(QString::fromLatin1(c.name));
         const bool tabStop = (c.style & WS_TABSTOP) != 0;
@@ -490,6 +498,7 @@ DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
             });
         }
     }
+    SetAccessibleTree(*window, built);
     NameControlsAfterTheirLabels(built);
     // Template order is z-order with the first control on top; Qt stacks later siblings higher.
     for (auto it = built.rbegin(); it != built.rend(); ++it)
