@@ -1,32 +1,23 @@
 #!/usr/bin/env bash
 # Pictures of the program's three kinds of window, to compare two builds pixel for pixel: the main
-# dialog with the defaults converted (TZ=CST-8), the integer message box, and the about box. Run on
-# a bare virtual X server (no window manager, so no frame of anybody else's in the pictures):
+# dialog with the defaults converted (TZ=CST-8, the documentation's picture), the integer message
+# box, and the about box. Run on a bare virtual X server (no window manager, so no frame of anybody
+# else's in the pictures):
 #
 #   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bench/screenshots.sh build/zov-oziror out/
 #   compare -metric AE before/main.png out/main.png null:      (0: identical)
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib.sh"
-e2e_require xdotool xwininfo import compare convert
+here=$(dirname "${BASH_SOURCE[0]}")
+bash "$here/../tests/e2e/screenshot.sh" "$1" "$2/main.png"
+source "$here/../tests/e2e/lib.sh"
+e2e_require xdotool xwininfo import
 
 exe=$1
 out=$2
-mkdir -p "$out"
 
 e2e_start app env TZ=CST-8 "$exe"
 main=$(e2e_main_window "$APP_PID")
 e2e_wait_focus "$main"
-e2e_shot "$main" "$E2E_TMP/start.png"
-e2e_key alt+t
-converted()
-{
-    local changed
-    e2e_shot "$main" "$out/main.png"
-    changed=$(compare -metric AE "$E2E_TMP/start.png" "$out/main.png" null: 2>&1) || true
-    [[ $changed =~ ^[0-9]+$ ]] && ((changed > 64))
-}
-e2e_until "$E2E_TIMEOUT" converted || e2e_fail "the dialog did not change after Alt+T"
-
 # The year box has the focus with its text selected: typing replaces it.
 e2e_type abc
 e2e_key alt+t
@@ -36,7 +27,6 @@ e2e_shot "$box" "$out/message-box.png"
 e2e_key Return
 e2e_wait_gone "$box"
 e2e_wait_focus "$main"
-e2e_type 2011
 
 e2e_key alt+space
 menu=$(e2e_other_window "$APP_PID" '.*' "$main" "the system menu")
@@ -49,6 +39,6 @@ e2e_key Escape
 e2e_wait_gone "$about"
 e2e_key Escape
 e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after Esc"
-for f in main message-box about-box; do
+for f in message-box about-box; do
     echo "wrote $out/$f.png ($(identify -format "%wx%h" "$out/$f.png"))"
 done

@@ -24,6 +24,25 @@ QRect RectInWindow(const QWidget& widget)
     return {widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()};
 }
 
+// The one selection of a line edit or a label, as the text interface gives it.
+template <class Selectable> void SelectionOf(const Selectable& widget, int index, int* start, int* end)
+{
+    *start = *end = 0;
+    if (index == 0 && widget.hasSelectedText()) {
+        *start = widget.selectionStart();
+        *end = *start + static_cast<int>(widget.selectedText().size());
+    }
+}
+
+// The character under a point on the screen, or -1.
+int OffsetAtPoint(const QAccessibleTextInterface& text, const QPoint& point)
+{
+    for (int offset = 0; offset < text.characterCount(); ++offset)
+        if (text.characterRect(offset).contains(point))
+            return offset;
+    return -1;
+}
+
 // The group box a control was placed in, or null.
 QWidget* GroupOf(const QWidget* control)
 {
@@ -216,14 +235,7 @@ public:
         return state;
     }
 
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && Edit()->hasSelectedText()) {
-            *start = Edit()->selectionStart();
-            *end = *start + static_cast<int>(Edit()->selectedText().size());
-        }
-    }
+    void selection(int index, int* start, int* end) const override { SelectionOf(*Edit(), index, start, end); }
     int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int index) override
@@ -259,13 +271,7 @@ public:
             metrics.height());
         return {Edit()->mapToGlobal(local.topLeft()), local.size()};
     }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        for (int offset = 0; offset < characterCount(); ++offset)
-            if (characterRect(offset).contains(point))
-                return offset;
-        return -1;
-    }
+    int offsetAtPoint(const QPoint& point) const override { return OffsetAtPoint(*this, point); }
     void scrollToSubstring(int start, int end) override
     {
         Edit()->setCursorPosition(end);
@@ -349,14 +355,7 @@ public:
         return state;
     }
 
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && Label()->hasSelectedText()) {
-            *start = Label()->selectionStart();
-            *end = *start + static_cast<int>(Label()->selectedText().size());
-        }
-    }
+    void selection(int index, int* start, int* end) const override { SelectionOf(*Label(), index, start, end); }
     int selectionCount() const override { return Label()->hasSelectedText() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int) override { Label()->setSelection(0, 0); }
@@ -376,13 +375,7 @@ public:
             metrics.horizontalAdvance(shown.at(offset)), metrics.height());
         return {Label()->mapToGlobal(local.topLeft()), local.size()};
     }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        for (int offset = 0; offset < characterCount(); ++offset)
-            if (characterRect(offset).contains(point))
-                return offset;
-        return -1;
-    }
+    int offsetAtPoint(const QPoint& point) const override { return OffsetAtPoint(*this, point); }
     void scrollToSubstring(int, int) override { }
     QString attributes(int, int* start, int* end) const override
     {
