@@ -75,7 +75,6 @@ void ShowDialogWindow(DialogWindow& window);
 int RunModal(DialogWindow& window);
 void EndModalRun(DialogWindow& window, int code);
 
-[[nodiscard]] bool IsShown(const DialogWindow& window);
 [[nodiscard]] bool IsMinimised(const DialogWindow& window);
 void Minimise(DialogWindow& window);
 void Restore(DialogWindow& window);

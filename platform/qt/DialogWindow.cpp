@@ -571,11 +571,6 @@ void backend::EndModalRun(DialogWindow& window, int code)
     window.done(code);
 }
 
-bool backend::IsShown(const DialogWindow& window)
-{
-    return window.isVisible();
-}
-
 bool backend::IsMinimised(const DialogWindow& window)
 {
     return window.isMinimized();
