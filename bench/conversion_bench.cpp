@@ -11,7 +11,7 @@
 // does only <count> conversions of one kind, for counting system calls (bench/conversion.sh runs
 // it under strace -c with two counts).
 
-#include "platform/IntegerParse.h"
+#include "base/IntegerParse.h"
 #include "time/TimeValue.h"
 
 #include "bench/MedianReporter.h"

@@ -8,7 +8,7 @@
 // click after start is timed apart, once (see MeasureFirstClicks).
 
 #include "dialog/VelkorDlg.h"
-#include "platform/DialogWindow.h"
+#include "platform/qt/DialogWindow.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
 

@@ -39,10 +39,11 @@ done
 ((runs >= 1)) || { echo "runs must be a positive number" >&2; exit 1; }
 
 # A display number nobody uses, a bare X server on it, and a private runtime directory (Qt warns
-# without one).
+# without one). -noreset: the server resets when its last client leaves, and drops a connection
+# that is being set up at that moment (the next run's probe, now and then).
 display=99
 while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 runtime=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT

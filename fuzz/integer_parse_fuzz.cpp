@@ -6,7 +6,7 @@
 // Input bytes become UTF-16 code units: a byte below 0xF0 is that code unit (ASCII and Latin-1,
 // so digits and signs are cheap to find), 0xF0 and above takes the next two bytes as one code unit.
 
-#include "platform/IntegerParse.h"
+#include "base/IntegerParse.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,16 +1,17 @@
 #pragma once
 // CDialog: a dialog built from a template, run modally (or created modeless for tests), with its
 // message map, its data exchange and the framework's catch-and-report of escaped exceptions. The
-// widgets live behind platform/; this header stays free of the toolkit.
+// window and its controls are the backend's (platform/Backend.h); this header names no toolkit.
 
 #include "platform/DialogTemplate.h"
+#include "platform/DialogUnits.h"
 #include "platform/MessageMap.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-class ExchangeContext;
+class CDialog;
 class CSystemMenu;
 class DialogWindow;
 
@@ -19,9 +20,24 @@ inline constexpr WPARAM MakeCommandParam(int id, UINT code)
     return (static_cast<WPARAM>(code) << 16) | (static_cast<WPARAM>(id) & 0xFFFF);
 }
 
-struct ClientRect {
-    int width = 0;
-    int height = 0;
+// One whole data exchange of a dialog, in one direction (Exchange.h has its steps).
+class ExchangeContext {
+public:
+    ExchangeContext(CDialog& dialog, bool save)
+        : m_bSave(save)
+        , m_pDialog(&dialog)
+    {
+    }
+
+    // Records the control now exchanged, so that a failure can put the focus back on it.
+    void PrepareEditCtrl(int id);
+    // Moves the focus to the recorded control (whole text selected) and ends the exchange.
+    [[noreturn]] void Fail();
+
+    const bool m_bSave;
+    CDialog* const m_pDialog;
+    int m_idLastControl = 0;
+    bool m_bEditLastControl = false;
 };
 
 class CDialog : public CCmdTarget {
@@ -39,6 +55,8 @@ public:
     [[nodiscard]] bool HasWindow() const { return m_window != nullptr; }
     // The end code given to EndDialog since the window was created, or 0.
     [[nodiscard]] int GetEndCode() const { return m_endCode; }
+    // Whether EndDialog was called since the window was created: its modal run is ending.
+    [[nodiscard]] bool HasEnded() const { return m_ended; }
 
     // Boxes to fields (save) or fields to boxes; false when a read stopped or a failure was reported.
     bool ExchangeData(bool save);
@@ -66,7 +84,7 @@ public:
     // The window's own system menu, or null when the window has none (no WS_SYSMENU, no window).
     CSystemMenu* GetSystemMenu();
 
-    // For platform/ only: the widget side of this dialog.
+    // The backend's window of this dialog, or null (for the framework, the backend and its tests).
     [[nodiscard]] DialogWindow* Window() const { return m_window.get(); }
 
     // Offered every key press meant for the dialog or its controls before any control sees it;
@@ -88,14 +106,17 @@ protected:
     [[nodiscard]] const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
 
 private:
-    friend class DialogWindow;
+    struct WindowDeleter {
+        void operator()(DialogWindow* window) const;
+    };
+
     bool CreateWindowFromTemplate();
     LRESULT DefaultHandling(const Message& message);
     void ReportException(std::u16string_view text, UINT type);
 
     const DialogTemplate& m_template;
     CDialog* m_parent;
-    std::unique_ptr<DialogWindow> m_window;
+    std::unique_ptr<DialogWindow, WindowDeleter> m_window;
     std::unique_ptr<CSystemMenu> m_systemMenu;
     HICON m_icons[2] = {nullptr, nullptr};
     const Message* m_current = nullptr;

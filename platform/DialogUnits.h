@@ -12,6 +12,12 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// A window's client area, pixels.
+struct ClientRect {
+    int width = 0;
+    int height = 0;
+};
+
 // a * b / c rounded to the nearest integer, halves away from zero.
 constexpr int MulDiv(int a, int b, int c)
 {

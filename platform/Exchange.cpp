@@ -1,8 +1,7 @@
 #include "platform/Exchange.h"
 
-#include "platform/Dialog.h"
-#include "platform/Exception.h"
-#include "platform/IntegerParse.h"
+#include "base/Exception.h"
+#include "base/IntegerParse.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -39,19 +38,6 @@ void ExchangeInteger(ExchangeContext& context, int id, Int& value, Parser parse)
 }
 
 } // namespace
-
-void ExchangeContext::PrepareEditCtrl(int id)
-{
-    m_idLastControl = id;
-    m_bEditLastControl = true;
-}
-
-void ExchangeContext::Fail()
-{
-    if (m_idLastControl != 0)
-        m_pDialog->GotoDlgCtrl(m_idLastControl);
-    throw CUserException();
-}
 
 void ExchangeInt(ExchangeContext& context, int id, std::int32_t& value)
 {

@@ -1,19 +1,9 @@
 #include "platform/HyperLink.h"
 
-#include "platform/Accessibility.h"
-#include "platform/DesktopOpener.h"
+#include "platform/Backend.h"
 #include "platform/Dialog.h"
-#include "platform/DialogWindow.h"
 #include "platform/Exchange.h"
-#include "platform/QtBridge.h"
 #include "platform/MessageBox.h"
-
-#include <QEnterEvent>
-#include <QEvent>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QToolTip>
 
 namespace {
 
@@ -61,135 +51,14 @@ std::u16string FailureText(std::intptr_t result)
     }
 }
 
-QColor ToQColor(COLORREF c)
-{
-    return QColor(
-        static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
 } // namespace
 
-class HyperLinkWidget final : public QObject {
-public:
-    explicit HyperLinkWidget(QLabel* label)
-        : m_label(label)
-        , m_watched(label)
-    {
-        m_url = label->text();
-        label->setToolTip(m_url);
-        label->setMouseTracking(true);
-        label->setFocusPolicy(Qt::NoFocus);
-        label->installEventFilter(this);
-        MarkAsLink(*label);
-        Redraw();
-    }
-
-    QString m_url;
-    bool m_underline = true;
-    bool m_visited = false;
-    bool m_hovered = false;
-    COLORREF m_normal = 0xFF0000;
-    COLORREF m_visitedColour = 0x800080;
-    COLORREF m_hover = 0x0000FF;
-    QPointer<QLabel> m_label;
-    // The label as the filter sees it: comparing through m_label would cast a label that is already
-    // being destroyed.
-    const QObject* m_watched;
-
-    void Redraw()
-    {
-        if (!m_label)
-            return;
-        QFont font = m_label->font();
-        font.setUnderline(m_underline);
-        m_label->setFont(font);
-        QPalette palette = m_label->palette();
-        const COLORREF colour = m_hovered ? m_hover : (m_visited ? m_visitedColour : m_normal);
-        palette.setColor(QPalette::WindowText, ToQColor(colour));
-        m_label->setPalette(palette);
-        if (m_hovered)
-            m_label->setCursor(Qt::PointingHandCursor);
-        else
-            m_label->unsetCursor(); // the dialog's own, the normal arrow
-
-        m_label->update();
-    }
-
-    // The link is the text alone, from the control's left edge over its full height.
-    [[nodiscard]] bool OverText(const QPoint& pos) const
-    {
-        const int textWidth = m_label->fontMetrics().horizontalAdvance(m_label->text());
-        return QRect(0, 0, textWidth, m_label->height()).contains(pos);
-    }
-
-    void SetHovered(bool hovered)
-    {
-        if (hovered == m_hovered)
-            return;
-        m_hovered = hovered;
-        Redraw();
-    }
-
-    void Open()
-    {
-        QToolTip::hideText();
-        if (const UrlOpener& custom = Opener()) {
-            Conclude(custom(ToU16(m_url)));
-            return;
-        }
-        OpenWithDesktopOpener(m_url, this, [this](std::intptr_t result) {
-            // Called from the event loop when the opener ends; nothing may cross it.
-            try {
-                Conclude(result);
-            } catch (...) {
-            }
-        });
-    }
-
-    void Conclude(std::intptr_t result)
-    {
-        // The box may have closed while the opener ran: nobody is left to tell.
-        if (!m_label || !m_label->window()->isVisible())
-            return;
-        m_visited = result > 32;
-        Redraw();
-        if (!m_visited) {
-            MessageBeep(MB_ICONWARNING);
-            AppMessageBox(FailureText(result), MB_OK | MB_ICONWARNING);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_watched)
-            return false;
-        switch (event->type()) {
-        case QEvent::Enter:
-            SetHovered(OverText(static_cast<QEnterEvent*>(event)->position().toPoint()));
-            return false;
-        case QEvent::MouseMove:
-            SetHovered(OverText(static_cast<QMouseEvent*>(event)->position().toPoint()));
-            return false;
-        case QEvent::Leave:
-            SetHovered(false);
-            return false;
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && OverText(mouse->position().toPoint())) {
-                // Everything the user's click starts runs here; nothing may cross the event loop.
-                try {
-                    Open();
-                } catch (...) {
-                }
-                return true;
-            }
-            return false;
-        }
-        default:
-            return false;
-        }
-    }
+struct CXTHyperLink::State {
+    struct ControlDeleter {
+        void operator()(LinkControl* control) const { backend::DestroyLink(control); }
+    };
+    std::unique_ptr<LinkControl, ControlDeleter> control;
+    backend::LinkLook look;
 };
 
 CXTHyperLink::CXTHyperLink() = default;
@@ -198,57 +67,101 @@ CXTHyperLink::~CXTHyperLink() = default;
 void CXTHyperLink::Attach(CDialog& dialog, int id)
 {
     DialogWindow* window = dialog.Window();
-    auto* label = window ? qobject_cast<QLabel*>(window->Control(id)) : nullptr;
-    if (label == nullptr)
+    if (window == nullptr || backend::ClassOf(*window, id) != backend::ControlClass::Static)
         return;
-    m_impl = std::make_unique<HyperLinkWidget>(label);
+    auto state = std::make_shared<State>();
+    // Blue, purple once visited, red under the pointer; the text is the provisional target.
+    state->look = {backend::ControlText(*window, id), true, false, 0xFF0000, 0x800080, 0x0000FF};
+    state->control.reset(backend::MakeLink(*window, id, *this));
+    if (!state->control)
+        return;
+    m_state = std::move(state);
+    Redraw();
 }
 
 bool CXTHyperLink::IsAttached() const
 {
-    return m_impl && m_impl->m_label;
+    return m_state && backend::LinkExists(*m_state->control);
 }
 
 void CXTHyperLink::SetURL(std::u16string_view url)
 {
-    if (!m_impl)
+    if (!m_state)
         return;
-    m_impl->m_url = ToQString(url);
-    if (m_impl->m_label)
-        m_impl->m_label->setToolTip(m_impl->m_url);
+    m_state->look.url = url;
+    Redraw();
 }
 
 void CXTHyperLink::SetUnderline(bool underline)
 {
-    if (!m_impl)
+    if (!m_state)
         return;
-    m_impl->m_underline = underline;
-    m_impl->Redraw();
+    m_state->look.underline = underline;
+    Redraw();
 }
 
 void CXTHyperLink::SetColors(COLORREF normal, COLORREF visited, COLORREF hover)
 {
-    if (!m_impl)
+    if (!m_state)
         return;
-    m_impl->m_normal = normal;
-    m_impl->m_visitedColour = visited;
-    m_impl->m_hover = hover;
-    m_impl->Redraw();
+    m_state->look.normal = normal;
+    m_state->look.visitedColour = visited;
+    m_state->look.hover = hover;
+    Redraw();
 }
 
 std::u16string CXTHyperLink::GetURL() const
 {
-    return m_impl ? ToU16(m_impl->m_url) : std::u16string();
+    return m_state ? m_state->look.url : std::u16string();
 }
 
 bool CXTHyperLink::IsVisited() const
 {
-    return m_impl && m_impl->m_visited;
+    return m_state && m_state->look.visited;
 }
 
 void CXTHyperLink::SetOpener(UrlOpener opener)
 {
     Opener() = std::move(opener);
+}
+
+void CXTHyperLink::Redraw()
+{
+    if (backend::LinkExists(*m_state->control))
+        backend::SetLinkLook(*m_state->control, m_state->look);
+}
+
+void CXTHyperLink::Follow()
+{
+    if (!m_state)
+        return;
+    if (const UrlOpener& custom = Opener()) {
+        Conclude(custom(m_state->look.url));
+        return;
+    }
+    const std::weak_ptr<State> pending = m_state;
+    backend::OpenUrl(m_state->look.url, [this, pending](std::intptr_t result) {
+        // Called from the event loop when the opener ends; nothing may cross it.
+        if (pending.expired())
+            return;
+        try {
+            Conclude(result);
+        } catch (...) {
+        }
+    });
+}
+
+void CXTHyperLink::Conclude(std::intptr_t result)
+{
+    // The box may have closed while the opener ran: nobody is left to tell.
+    if (!m_state || !backend::IsLinkShown(*m_state->control))
+        return;
+    m_state->look.visited = result > 32;
+    Redraw();
+    if (!m_state->look.visited) {
+        MessageBeep(MB_ICONWARNING);
+        AppMessageBox(FailureText(result), MB_OK | MB_ICONWARNING);
+    }
 }
 
 void ExchangeControl(ExchangeContext& context, int id, CXTHyperLink& link)

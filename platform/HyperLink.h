@@ -12,9 +12,6 @@
 
 class CDialog;
 class ExchangeContext;
-class HyperLinkWidget;
-
-using COLORREF = std::uint32_t;
 
 // The shell's "open": returns a result above 32 on success, or one of the shell's failure results.
 using UrlOpener = std::function<std::intptr_t(std::u16string_view url)>;
@@ -41,8 +38,17 @@ public:
     // Replaces how every link opens its target (tests); null restores the desktop's opener.
     static void SetOpener(UrlOpener opener);
 
+    // Opens the target, as a click on the link's text does; the opener's result decides.
+    void Follow();
+
 private:
-    std::unique_ptr<HyperLinkWidget> m_impl;
+    struct State;
+    void Redraw();
+    void Conclude(std::intptr_t result);
+
+    // Shared with the opener's pending result, which is dropped once the link is gone or attached
+    // anew.
+    std::shared_ptr<State> m_state;
 };
 
 // The exchange step that attaches a link to its static; both directions, once.

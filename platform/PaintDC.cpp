@@ -1,37 +1,26 @@
 #include "platform/PaintDC.h"
 
+#include "platform/Backend.h"
 #include "platform/Dialog.h"
-#include "platform/DialogWindow.h"
-#include "platform/Icon.h"
-#include "platform/QtBridge.h"
-
-#include <QPainter>
 
 CPaintDC::CPaintDC(CDialog& dialog)
 {
-    if (QWidget* window = dialog.Window())
-        m_painter = std::make_unique<QPainter>(window);
+    if (DialogWindow* window = dialog.Window())
+        m_painter = backend::BeginDialogPaint(*window);
 }
 
-CPaintDC::~CPaintDC() = default;
+CPaintDC::~CPaintDC()
+{
+    backend::EndDialogPaint(m_painter);
+}
 
 WPARAM CPaintDC::Handle() const
 {
-    return reinterpret_cast<WPARAM>(m_painter.get());
+    return reinterpret_cast<WPARAM>(m_painter);
 }
 
 void CPaintDC::DrawIcon(int x, int y, HICON icon)
 {
     if (m_painter && icon)
-        ToQIcon(icon).paint(m_painter.get(), x, y, kStandardIconSize, kStandardIconSize);
-}
-
-void EraseIconBackground(WPARAM handle)
-{
-    auto* painter = reinterpret_cast<QPainter*>(handle);
-    if (painter == nullptr || painter->device() == nullptr)
-        return;
-    auto* widget = dynamic_cast<QWidget*>(painter->device());
-    if (widget)
-        painter->fillRect(widget->rect(), widget->palette().window());
+        backend::DrawIconAt(*m_painter, x, y, icon);
 }

@@ -3,10 +3,8 @@
 
 #include "platform/WinTypes.h"
 
-#include <memory>
-
 class CDialog;
-class QPainter;
+class DialogPainter;
 
 class CPaintDC {
 public:
@@ -20,5 +18,5 @@ public:
     void DrawIcon(int x, int y, HICON icon);
 
 private:
-    std::unique_ptr<QPainter> m_painter;
+    DialogPainter* m_painter = nullptr;
 };

@@ -33,7 +33,7 @@ public:
     // The framework's standard help handler (ID_HELP).
     void OnHelp();
 
-    // The entry point: toolkit start, title, OnAppStart, exit. Returns the process exit status.
+    // The entry point: title, toolkit start, OnAppStart, exit. Returns the process exit status.
     // Only the program's name (argv[0], may be null) is taken from the command line.
     int Run(char* programName);
 
@@ -55,6 +55,3 @@ std::u16string HelpFileFromModulePath(std::u16string_view modulePath);
 
 // The one application object, or null before it is constructed.
 CWinApp* GetApp();
-
-// Loads the toolkit's own Simplified Chinese texts (standard buttons, edit menus) for the process.
-void LoadToolkitTranslations();

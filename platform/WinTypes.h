@@ -13,6 +13,10 @@ using DWORD = std::uint32_t;
 
 struct IconHandle;
 using HICON = const IconHandle*;
+// A window of the backend's (a dialog, a message box), as the framework names an owner.
+struct OpaqueWindow;
+using HWND = OpaqueWindow*;
+using COLORREF = std::uint32_t; // 0x00BBGGRR
 
 // Window messages.
 inline constexpr UINT WM_PAINT = 0x000F;

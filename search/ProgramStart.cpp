@@ -1,6 +1,6 @@
 #include "search/ProgramStart.h"
 
-#include "platform/OwnJob.h"
+#include "base/OwnJob.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -3,7 +3,7 @@
 
 #include "about/AboutDlg.h"
 #include "dialog/VelkorDlg.h"
-#include "platform/DesktopOpener.h"
+#include "platform/qt/DesktopOpener.h"
 #include "platform/DialogUnits.h"
 #include "platform/Icon.h"
 #include "platform/WinApp.h"

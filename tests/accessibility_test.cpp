@@ -127,12 +127,48 @@ TEST_F(AccessibilityTest, EachValueIsNamedAfterItsLabelAndLiesInItsGroup)
 TEST_F(AccessibilityTest, ControlsOfAGroupLieWithinItsRectangle)
 {
     for (QGroupBox* group : dialog.Window()->findChildren<QGroupBox*>()) {
-        const QList<QWidget*> members = group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        EXPECT_FALSE(members.isEmpty()) << group->title().toStdString();
-        for (QWidget* member : members)
-            EXPECT_TRUE(group->rect().contains(member->geometry()))
-                << member->objectName().toStdString() << " sticks out of " << group->title().toStdString();
+        QAccessibleInterface* grouping = InterfaceOf(group);
+        std::vector<QAccessibleInterface*> members;
+        for (int i = 0; i < grouping->childCount(); ++i)
+            members.push_back(grouping->child(i));
+        EXPECT_FALSE(members.empty()) << group->title().toStdString();
+        for (QAccessibleInterface* member : members)
+            EXPECT_TRUE(grouping->rect().contains(member->rect()))
+                << member->object()->objectName().toStdString() << " sticks out of " << group->title().toStdString();
     }
+}
+
+// The grouping is the screen reader's alone: the controls stay children of the dialog, as the
+// template has them, so a style file's "QDialog > QLabel" reaches every label, and a group box
+// hidden or disabled leaves the controls on it as they are. A group lists its controls in template
+// order, and the dialog its group boxes and ungrouped controls.
+TEST_F(AccessibilityTest, GroupsAreTheScreenReadersAloneAndListTheirControlsInTemplateOrder)
+{
+    DialogWindow* window = dialog.Window();
+    QAccessibleInterface* year = Interface(IDC_EDIT_YEAR);
+    ASSERT_EQ(year->parent()->text(QAccessible::Name), QStringLiteral("待转换时间"));
+    auto* group = qobject_cast<QGroupBox*>(year->parent()->object());
+    ASSERT_NE(group, nullptr);
+    for (const int id : {IDC_EDIT_YEAR, IDC_EDIT_TIMESTAMP, IDC_STATIC_TIME, IDC_STATIC_REVERSE_TIME})
+        EXPECT_EQ(window->Control(id)->parentWidget(), window) << "control " << id;
+
+    QStringList order;
+    for (int i = 0; i < year->parent()->childCount(); ++i) {
+        QAccessibleInterface* member = year->parent()->child(i);
+        order << member->text(QAccessible::Name);
+        EXPECT_EQ(member->parent()->object(), group);
+    }
+    EXPECT_EQ(order.join(u' '), QStringLiteral("年 月 日 时 分 秒 年 月 日 时 分 秒"));
+    QStringList top;
+    QAccessibleInterface* dialogInterface = InterfaceOf(window);
+    for (int i = 0; i < dialogInterface->childCount(); ++i)
+        top << dialogInterface->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(top.join(u' '), QStringLiteral("转换(T) 待转换时间 转换结果 反向转换"));
+
+    group->hide();
+    group->setEnabled(false);
+    EXPECT_TRUE(window->Control(IDC_EDIT_YEAR)->isVisible());
+    EXPECT_TRUE(window->Control(IDC_EDIT_YEAR)->isEnabled());
 }
 
 TEST_F(AccessibilityTest, ConvertButtonIsNamedByItsCaptionWithoutTheAccessKeyMarker)

@@ -3,7 +3,7 @@
 
 #include "tests/convert_fixture.h"
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 
 #include <functional>
 #include <new>

@@ -1,6 +1,6 @@
 // How the exchange reads an integer out of a box's text.
 
-#include "platform/IntegerParse.h"
+#include "base/IntegerParse.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "dialog/VelkorDlg.h"
 #include "platform/DialogUnits.h"
+#include "platform/SkinManager.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
 #include "tests/support/QtTestSupport.h"
@@ -9,9 +10,13 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -278,6 +283,33 @@ TEST(AppTitle, FollowsTheExecutableFileName)
         EXPECT_EQ(TitleFromModulePath(path), std::u16string(title)) << ToQString(path).toStdString();
     EXPECT_EQ(HelpFileFromModulePath(u"/opt/Foo.bin"), u"/opt/Foo.HLP");
     EXPECT_EQ(HelpFileFromModulePath(u"/usr/bin/zov-oziror"), u"/usr/bin/zov-oziror.HLP");
+}
+
+// A style file reaches the dialog's labels and edit boxes as the dialog's own children, as the
+// template has them, those drawn on a group box included.
+TEST(StyleFileSelectors, TheDialogsChildSelectorsReachEveryLabelAndEditBox)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("zunda.style")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QDialog > QLabel { color: #102030; } QDialog > QLineEdit { color: #405060; }");
+    file.close();
+    ASSERT_TRUE(XTPSkinManager()->LoadSkin(ToU16(file.fileName()).c_str()));
+
+    CVelkorDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    ProcessEvents();
+    const QList<QLabel*> labels = dialog.Window()->findChildren<QLabel*>();
+    const QList<QLineEdit*> edits = dialog.Window()->findChildren<QLineEdit*>();
+    EXPECT_EQ(labels.size(), 12); // ten captions, two result texts
+    EXPECT_EQ(edits.size(), 8);
+    for (QLabel* label : labels)
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x10, 0x20, 0x30)) << label->text().toStdString();
+    for (QLineEdit* edit : edits)
+        EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0x40, 0x50, 0x60)) << edit->objectName().toStdString();
+    dialog.DestroyWindow();
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace

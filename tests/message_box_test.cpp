@@ -5,7 +5,7 @@
 #include "about/AboutDlg.h"
 #include "dialog/VelkorDlg.h"
 #include "platform/HyperLink.h"
-#include "platform/MessageBox.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
 #include "tests/support/AboutBoxes.h"

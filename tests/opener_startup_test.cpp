@@ -3,8 +3,8 @@
 // warning sound is heard on a real X server, by tests/e2e/link.sh.)
 
 #include "about/AboutDlg.h"
-#include "platform/DesktopOpener.h"
-#include "platform/DialogWindow.h"
+#include "platform/qt/DesktopOpener.h"
+#include "platform/qt/DialogWindow.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
 #include "tests/support/StandInOpener.h"

@@ -3,7 +3,7 @@
 // compositors cover two answers only (weston offers no decoration manager, KWin answers "server
 // side"); the "client side" answer, and one that comes later than the commit, need this one.
 
-#include "platform/WaylandDecoration.h"
+#include "platform/qt/WaylandDecoration.h"
 
 #include <wayland-client-core.h>
 #include <wayland-server.h>

@@ -6,7 +6,7 @@
 #include "about/AboutDlg.h"
 #include "dialog/VelkorDlg.h"
 #include "platform/DialogUnits.h"
-#include "platform/Wayland.h"
+#include "platform/qt/Wayland.h"
 #include "platform/WinApp.h"
 #include "res/Templates.h"
 #include "res/resource.h"

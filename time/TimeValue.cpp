@@ -1,6 +1,6 @@
 // The time value. Knows nothing of windows: standard library, the C library's wcsftime for the
 // conversions of a format that are not ours, the zone cache (time/ZoneCache.h) for the host's
-// zone, and platform/Exception.h.
+// zone, and base/Exception.h.
 //
 // The conversions (calendar fields to an instant; instant to local text) are computed here from
 // the zone cache's offsets, never through mktime, whose choice for skipped and repeated local

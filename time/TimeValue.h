@@ -4,9 +4,9 @@
 //
 // This header and its implementation know nothing of windows, dialogs or the toolkit: they use the
 // standard library, the C library's calendar-time functions for the host's zone data, and the
-// plain-C++ exception family of platform/Exception.h.
+// plain-C++ exception family of base/Exception.h.
 
-#include "platform/Exception.h" // COleException, CMemoryException, ThrowFailureCode, E_FAIL, ...
+#include "base/Exception.h" // COleException, CMemoryException, ThrowFailureCode, E_FAIL, ...
 
 #include <cstdint>
 #include <string>

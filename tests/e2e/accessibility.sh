@@ -37,33 +37,33 @@ expect_table()
     }
 }
 
-# Children come as Qt lists them, from the bottom of the stack up.
+# Children come in template order; a group box holds the controls it encloses.
 expect_table "the dialog as it opens" "dialog zov-oziror" <<'TABLE'
 dialog | zov-oziror | - |  |  |
-  panel | 反向转换 | - |  |  |
-    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
-    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
-    label | 反向转换 对应时间 |  |  |  | labelled-by label 对应时间
-    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
-  panel | 转换结果 | - |  |  |
-    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
-    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
-    label | 转换结果 对应时间 |  |  |  | labelled-by label 对应时间
-    text | 转换结果 时间戳 | 0 |  |  | labelled-by label 时间戳
-  panel | 待转换时间 | - |  |  |
-    label | 秒 | - |  |  | label-for text 秒
-    label | 分 | - |  |  | label-for text 分
-    label | 时 | - |  |  | label-for text 时
-    label | 日 | - |  |  | label-for text 日
-    label | 月 | - |  |  | label-for text 月
-    label | 年 | - |  |  | label-for text 年
-    text | 秒 | 0 |  |  | labelled-by label 秒
-    text | 分 | 0 |  |  | labelled-by label 分
-    text | 时 | 0 |  |  | labelled-by label 时
-    text | 日 | 1 |  |  | labelled-by label 日
-    text | 月 | 1 |  |  | labelled-by label 月
-    text | 年 | 2011 |  | focused | labelled-by label 年
   push button | 转换(T) | - |  |  |
+  panel | 待转换时间 | - |  |  |
+    text | 年 | 2011 |  | focused | labelled-by label 年
+    text | 月 | 1 |  |  | labelled-by label 月
+    text | 日 | 1 |  |  | labelled-by label 日
+    text | 时 | 0 |  |  | labelled-by label 时
+    text | 分 | 0 |  |  | labelled-by label 分
+    text | 秒 | 0 |  |  | labelled-by label 秒
+    label | 年 | - |  |  | label-for text 年
+    label | 月 | - |  |  | label-for text 月
+    label | 日 | - |  |  | label-for text 日
+    label | 时 | - |  |  | label-for text 时
+    label | 分 | - |  |  | label-for text 分
+    label | 秒 | - |  |  | label-for text 秒
+  panel | 转换结果 | - |  |  |
+    text | 转换结果 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 转换结果 对应时间 |  |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
+    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
+  panel | 反向转换 | - |  |  |
+    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 反向转换 对应时间 |  |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
+    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
 TABLE
 
 # Alt+T from the year box: the results come to the focused box as its new description, the event a
@@ -73,30 +73,30 @@ told=$(atspi described "$APP_PID" xdotool key alt+t) || e2e_fail "Alt+T changed 
 [[ $told == "text 年: $results" ]] || e2e_fail "Alt+T told '$told'"
 expect_table "the dialog after Alt+T" "dialog zov-oziror" <<TABLE
 dialog | zov-oziror | - |  |  |
-  panel | 反向转换 | - |  |  |
-    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
-    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
-    label | 反向转换 对应时间 | 1970-01-01 08:00:00 |  |  | labelled-by label 对应时间
-    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
-  panel | 转换结果 | - |  |  |
-    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
-    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
-    label | 转换结果 对应时间 | 2011-01-01 00:00:00 |  |  | labelled-by label 对应时间
-    text | 转换结果 时间戳 | 1293811200 |  |  | labelled-by label 时间戳
-  panel | 待转换时间 | - |  |  |
-    label | 秒 | - |  |  | label-for text 秒
-    label | 分 | - |  |  | label-for text 分
-    label | 时 | - |  |  | label-for text 时
-    label | 日 | - |  |  | label-for text 日
-    label | 月 | - |  |  | label-for text 月
-    label | 年 | - |  |  | label-for text 年
-    text | 秒 | 0 |  |  | labelled-by label 秒
-    text | 分 | 0 |  |  | labelled-by label 分
-    text | 时 | 0 |  |  | labelled-by label 时
-    text | 日 | 1 |  |  | labelled-by label 日
-    text | 月 | 1 |  |  | labelled-by label 月
-    text | 年 | 2011 | $results | focused | labelled-by label 年
   push button | 转换(T) | - |  |  |
+  panel | 待转换时间 | - |  |  |
+    text | 年 | 2011 | $results | focused | labelled-by label 年
+    text | 月 | 1 |  |  | labelled-by label 月
+    text | 日 | 1 |  |  | labelled-by label 日
+    text | 时 | 0 |  |  | labelled-by label 时
+    text | 分 | 0 |  |  | labelled-by label 分
+    text | 秒 | 0 |  |  | labelled-by label 秒
+    label | 年 | - |  |  | label-for text 年
+    label | 月 | - |  |  | label-for text 月
+    label | 日 | - |  |  | label-for text 日
+    label | 时 | - |  |  | label-for text 时
+    label | 分 | - |  |  | label-for text 分
+    label | 秒 | - |  |  | label-for text 秒
+  panel | 转换结果 | - |  |  |
+    text | 转换结果 时间戳 | 1293811200 |  |  | labelled-by label 时间戳
+    label | 转换结果 对应时间 | 2011-01-01 00:00:00 |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
+    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
+  panel | 反向转换 | - |  |  |
+    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 反向转换 对应时间 | 1970-01-01 08:00:00 |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
+    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
 TABLE
 
 # A year that is not a number: the message box is an alert that holds its text.
@@ -118,10 +118,10 @@ e2e_wait_focus "$main"
 atspi menu "$APP_PID" 关于 xdotool key alt+space sleep 0.2 key Down >/dev/null || e2e_fail "no about entry in the own menu"
 expect_table "the about box" "dialog 关于" <<'TABLE'
 dialog | 关于 | - |  |  |
-  link | example.org | - | https://example.org/zov-oziror |  |
-  push button | 确定 | - |  | focused |
-  label | 本地时间与时间戳互转 | - |  |  |
-  label | zov-oziror V0.2 | - |  |  |
   image |  | - |  |  |
+  label | zov-oziror V0.2 | - |  |  |
+  label | 本地时间与时间戳互转 | - |  |  |
+  push button | 确定 | - |  | focused |
+  link | example.org | - | https://example.org/zov-oziror |  |
 TABLE
 echo "PASS: the dialog, its results, a message box and the about box read over AT-SPI as expected"

@@ -2,7 +2,7 @@
 // Watching the about box's modal run from a test.
 
 #include "about/AboutDlg.h"
-#include "platform/DialogWindow.h"
+#include "platform/qt/DialogWindow.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -4,6 +4,7 @@
 #include "tests/support/QtTestSupport.h"
 
 #include "platform/WinApp.h"
+#include "platform/qt/Application.h"
 
 #include <QApplication>
 #include <QTest>

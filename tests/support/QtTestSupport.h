@@ -3,8 +3,8 @@
 // in place, and a watcher that answers message boxes while a test acts.
 
 #include "platform/Dialog.h"
-#include "platform/DialogWindow.h"
-#include "platform/QtBridge.h"
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/QtBridge.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // A static text where the program writes a value (a result): selectable with the mouse, with the
 // copy half of an edit box's menu, and read by a screen reader as a text named by its label whose
-// value is what it shows. Inside platform/ only (and tests).
+// value is what it shows. Inside the Qt backend only (and its tests).
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a screen reader gets of a dialog beyond what Qt gives each widget: the names and relations
 // that the template's layout implies, result texts and links read as what they are, and the values
-// a command changed told without moving the focus. Inside platform/ only (and tests).
+// a command changed told without moving the focus. Inside the Qt backend only (and its tests).
 
 #include <QPointer>
 #include <QString>
@@ -13,6 +13,16 @@ class QLabel;
 
 // Qt's own interfaces for every widget, ours for result texts and links; once per process.
 void InstallAccessibleInterfaces();
+
+// Puts the edit box or static `control` into `group` for a screen reader: the group reports it
+// as its child, and it reports the group as its parent. Widget-wise both stay children of the
+// window. Call before the control shows any text.
+void PlaceInGroup(QWidget& control, QWidget& group);
+
+// The tree a screen reader walks down from `window`: its own children (a title bar) first, then
+// its ungrouped controls and group boxes, each group with the controls placed in it; all in
+// template order (`controls`).
+void SetAccessibleTree(QWidget& window, const std::vector<QWidget*>& controls);
 
 // Each edit box and result text is named after the label on its left in the same row, and is
 // that label's buddy (Qt's label-for / labelled-by pair); two controls with the same label are

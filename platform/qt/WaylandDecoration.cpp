@@ -1,4 +1,4 @@
-#include "platform/WaylandDecoration.h"
+#include "platform/qt/WaylandDecoration.h"
 
 #include <wayland-client.h>
 #include <xdg-decoration-unstable-v1-client-protocol.h>

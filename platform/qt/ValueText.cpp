@@ -1,4 +1,4 @@
-#include "platform/ValueText.h"
+#include "platform/qt/ValueText.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 // What differs on a Wayland compositor: a client cannot place its windows, and where the compositor
-// draws no title bars, Qt's own would offer a maximise button to every window. Inside platform/ only
-// (and tests).
+// draws no title bars, Qt's own would offer a maximise button to every window. Inside the Qt
+// backend only (and its tests).
 
 #include <QWidget>
 
@@ -22,8 +22,8 @@ bool NeedsOwnTitleBar();
 QPoint AddOwnTitleBar(QWidget& window);
 
 // The title bar that AddOwnTitleBar gives a window: its icon and caption, and only the buttons the
-// window's flags asked for. A drag moves the window (the compositor does it), a right click opens a
-// dialog's system menu.
+// window's flags asked for. A drag moves the window (the compositor does it), a right click asks for
+// a dialog's system menu.
 class TitleBar final : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +36,10 @@ public:
     [[nodiscard]] QRect ButtonRect(Button button) const;
     // The title bar of `window`, or null.
     static TitleBar* Of(const QWidget* window);
+
+signals:
+    // A right click on the bar: a dialog opens its system menu there.
+    void MenuRequested(QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,4 @@
-#include "platform/Exception.h"
+#include "base/Exception.h"
 
 std::u16string CMemoryException::GetErrorMessage() const
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The widget side of a CDialog: a QDialog whose controls were built from the template, which turns
-// Qt's signals and events into the dialog's messages. Inside platform/ only (and tests).
+// The Qt backend's window of a CDialog: a QDialog whose controls were built from the template, which
+// turns Qt's signals and events into the dialog's messages. The framework sees it only as the
+// opaque DialogWindow of platform/Backend.h; the backend and its tests see this.
 
 #include "platform/WinTypes.h"
 
@@ -22,6 +23,7 @@ public:
     [[nodiscard]] CDialog& Owner() const { return m_owner; }
     [[nodiscard]] QWidget* Control(int id) const;
     void AddControl(int id, QWidget* widget) { m_controls.emplace(id, widget); }
+    [[nodiscard]] const std::unordered_map<int, QWidget*>& ControlsById() const { return m_controls; }
     // Every control built from the template, in template order.
     [[nodiscard]] const std::vector<QWidget*>& Controls() const { return m_built; }
     void SetControls(std::vector<QWidget*> controls) { m_built = std::move(controls); }

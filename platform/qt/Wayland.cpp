@@ -1,18 +1,13 @@
-#include "platform/Wayland.h"
+#include "platform/qt/Wayland.h"
 
-#include "platform/DialogWindow.h"
+#include "platform/qt/WaylandDecoration.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-
-#ifdef ZOV_WAYLAND_CLIENT
-#include "platform/WaylandDecoration.h"
-
 #include <qpa/qplatformnativeinterface.h>
-#endif
 
 #include <algorithm>
 
@@ -20,7 +15,6 @@ namespace {
 
 constexpr int kButtonWidth = 28;
 
-#ifdef ZOV_WAYLAND_CLIENT
 // Asks on Qt's own connection: a second one could reach another compositor, or none when Qt was
 // handed its socket.
 bool CompositorDrawsTitleBars()
@@ -32,12 +26,6 @@ bool CompositorDrawsTitleBars()
         return true; // nothing to ask: leave the title bars to Qt
     return AskWhoDrawsTitleBars(display) == TitleBarDrawer::Compositor;
 }
-#else
-bool CompositorDrawsTitleBars()
-{
-    return true; // built without the Wayland client library: Qt's title bars stay
-}
-#endif
 
 } // namespace
 
@@ -193,8 +181,7 @@ void TitleBar::Press(Button button)
 
 void TitleBar::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (DialogWindow* dialog = qobject_cast<DialogWindow*>(parentWidget()))
-        dialog->ShowSystemMenu(event->globalPos());
+    emit MenuRequested(event->globalPos());
     event->accept();
 }
 

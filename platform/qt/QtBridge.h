@@ -1,5 +1,5 @@
 #pragma once
-// Inside platform/ only (and tests): how our handles and strings meet Qt's.
+// Inside the Qt backend only (and its tests): how the framework's handles and strings meet Qt's.
 
 #include "platform/WinTypes.h"
 
@@ -7,6 +7,8 @@
 #include <QString>
 #include <string>
 #include <string_view>
+
+class QWidget;
 
 inline QString ToQString(std::u16string_view text)
 {
@@ -16,6 +18,17 @@ inline QString ToQString(std::u16string_view text)
 inline std::u16string ToU16(const QString& text)
 {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// A window handle is the window's widget.
+inline HWND ToHwnd(QWidget* widget)
+{
+    return reinterpret_cast<HWND>(widget);
+}
+
+inline QWidget* ToQWidget(HWND window)
+{
+    return reinterpret_cast<QWidget*>(window);
 }
 
 // The picture behind an icon handle; an empty icon for null.

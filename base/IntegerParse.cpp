@@ -1,4 +1,4 @@
-#include "platform/IntegerParse.h"
+#include "base/IntegerParse.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "platform/DesktopOpener.h"
+#include "platform/qt/DesktopOpener.h"
 
-#include "platform/OwnJob.h"
+#include "base/OwnJob.h"
 
 #include <QCoreApplication>
 #include <QPointer>

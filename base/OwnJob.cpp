@@ -1,4 +1,4 @@
-#include "platform/OwnJob.h"
+#include "base/OwnJob.h"
 
 #include <cerrno>
 #include <csignal>
