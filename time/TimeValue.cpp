@@ -224,10 +224,10 @@ std::u16string Format(int64_t t, const char16_t* format)
                 end += pair ? 2 : 1;
             }
             if (!haveTm) {
-                const std::optional<host_zone::LocalTime> local = host_zone::LocalTimeAt(t);
-                if (!local)
+                const std::optional<host_zone::LocalTime> host = host_zone::LocalTimeAt(t);
+                if (!host)
                     return {};
-                tm = local->fields;
+                tm = host->fields;
                 haveTm = true;
             }
             if (!ExpandWithCLibrary(p, end, tm, out))
