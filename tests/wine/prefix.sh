@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A fresh Wine prefix for the Windows tests, in a new temporary folder with a short path (never in
+# $HOME), set up as the tests need it: Wine's own Tahoma and Marlett where Windows programs look
+# for fonts, AR PL UMing CN standing in for SimSun (Tahoma's font link names SimSun, so Chinese
+# text renders), and, without a window manager, windows that close at once.
+#
+# Usage: prefix.sh create STATE-FILE   makes the prefix and writes its path into STATE-FILE
+#        prefix.sh remove STATE-FILE   stops its Wine server and removes it
+set -euo pipefail
+action=$1
+state=$2
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and asking for them would hang without a display.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+case $action in
+create)
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/zw.XXXXXX")
+  export WINEPREFIX=$dir/p
+  # DISPLAY unset: wineboot would otherwise show its progress window.
+  env -u DISPLAY wine wineboot -i >/dev/null 2>&1
+  fonts=$WINEPREFIX/drive_c/windows/Fonts
+  mkdir -p "$fonts"
+  # Not the bold Tahoma: with it, bold captions show boxes for Chinese text.
+  cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  cat >"$dir/setup.reg" <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"SimSun"="AR PL UMing CN"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+REG
+  env -u DISPLAY wine regedit /S "Z:${dir//\//\\}\\setup.reg" >/dev/null 2>&1
+  # The registry reaches the prefix's files when the Wine server ends.
+  wineserver -w
+  echo "$WINEPREFIX" >"$state"
+  ;;
+remove)
+  [[ -f $state ]] || exit 0
+  prefix=$(<"$state")
+  rm -f "$state"
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+  [[ $prefix == */zw.*/p ]] && rm -rf "${prefix%/p}"
+  ;;
+*)
+  echo "usage: $0 create|remove STATE-FILE" >&2
+  exit 2
+  ;;
+esac
