@@ -33,9 +33,11 @@ const wchar_t* AfterProgramName(const wchar_t* line)
 
 int main()
 {
-    wchar_t tz[256];
+    wchar_t tz[256] = L"";
+    SetLastError(ERROR_SUCCESS);
     const DWORD length = GetEnvironmentVariableW(L"ZOV_WINDOWS_TZ", tz, 256);
-    SetEnvironmentVariableW(L"TZ", length > 0 && length < 256 ? tz : nullptr);
+    const bool given = length < 256 && (length > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND);
+    SetEnvironmentVariableW(L"TZ", given ? tz : nullptr);
     SetEnvironmentVariableW(L"ZOV_WINDOWS_TZ", nullptr);
 
     std::wstring command = AfterProgramName(GetCommandLineW());

@@ -174,7 +174,7 @@ constexpr auto Repeated = LocalTimeRule::Repeated;
 constexpr auto Skipped = LocalTimeRule::Skipped;
 
 // ------------------------------------------------------------------------------------------------
-// The Windows zone: TZ unset, the zone Wine picked from the host's TZ
+// The Windows zone: TZ unset or empty, the zone Wine picked from the host's TZ
 
 class WindowsZone : public testing::Test {
 protected:
@@ -184,8 +184,9 @@ protected:
     {
         const std::optional<int64_t> january = windows_clock::ZoneOffsetAt(1610712000);
         const std::optional<int64_t> july = windows_clock::ZoneOffsetAt(1625140800);
-        if (WindowsTz() != "<unset>" || january != winter || july != summer)
-            GTEST_SKIP() << "needs a process started with TZ unset in a Windows zone like " << name
+        const std::string tz = WindowsTz();
+        if ((tz != "<unset>" && !tz.empty()) || january != winter || july != summer)
+            GTEST_SKIP() << "needs a process started with TZ unset or empty in a Windows zone like " << name
                          << " (ctest runs it so); this one has TZ " << WindowsTz() << " in "
                          << Narrow(windows_clock::ZoneKey());
     }
