@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # A fresh Wine prefix for the Windows tests, in a new temporary folder with a short path (never in
-# $HOME), set up as the tests need it: Wine's own Tahoma and Marlett where Windows programs look
+# $HOME; Windows paths end at 260 characters), set up as the tests need it: Wine's own Tahoma and Marlett where Windows programs look
 # for fonts, AR PL UMing CN standing in for SimSun (Tahoma's font link names SimSun, so Chinese
 # text renders), and, without a window manager, windows that close at once.
 #
-# Usage: prefix.sh create STATE-FILE   makes the prefix and writes its path into STATE-FILE
-#        prefix.sh remove STATE-FILE   stops its Wine server and removes it
+# The folder of the test programs is reached through a short link beside the prefix, "bin", since
+# a build tree may lie deeper than Windows paths reach.
+#
+# Usage: prefix.sh create STATE-FILE PROGRAM-DIR   makes the prefix, writes its path into STATE-FILE
+#        prefix.sh remove STATE-FILE               stops its Wine server and removes it
 set -euo pipefail
 action=$1
 state=$2
@@ -15,7 +18,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 case $action in
 create)
-  dir=$(mktemp -d "${TMPDIR:-/tmp}/zw.XXXXXX")
+  dir=$(mktemp -d /tmp/zw.XXXXXX)
+  ln -s "$3" "$dir/bin"
   export WINEPREFIX=$dir/p
   # DISPLAY unset: wineboot would otherwise show its progress window.
   env -u DISPLAY wine wineboot -i >/dev/null 2>&1
@@ -46,7 +50,7 @@ remove)
   [[ $prefix == */zw.*/p ]] && rm -rf "${prefix%/p}"
   ;;
 *)
-  echo "usage: $0 create|remove STATE-FILE" >&2
+  echo "usage: $0 create STATE-FILE PROGRAM-DIR | remove STATE-FILE" >&2
   exit 2
   ;;
 esac

@@ -2,6 +2,7 @@
 # CTest's emulator for the Windows test programs: runs one under Wine, in the prefix that
 # prefix.sh made, through the launcher (launch.cpp), which gives the program the environment of a
 # Windows session. TZ stays in Wine's own environment, from which Wine picks the Windows zone.
+# Both programs are reached through the prefix's short link to their folder (prefix.sh).
 # Usage: run.sh STATE-FILE LAUNCHER PROGRAM [ARGUMENTS...]
 set -euo pipefail
 state=$1
@@ -15,5 +16,7 @@ fi
 export WINEPREFIX
 WINEPREFIX=$(<"$state")
 export WINEDEBUG=-all
+bin=${WINEPREFIX%/p}/bin
+cd "$bin"
 # A fresh prefix maps drive Z: to /.
-exec wine "$launcher" "Z:${program//\//\\}" "$@"
+exec wine "$bin/${launcher##*/}" "Z:${bin//\//\\}\\${program##*/}" "$@"
