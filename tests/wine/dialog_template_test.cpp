@@ -6,19 +6,13 @@
 
 #include <windows.h>
 
+#include "narrow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Narrow(const std::u16string& text) // for messages
-{
-    std::string out;
-    for (const char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 std::u16string WindowText(HWND window)
 {

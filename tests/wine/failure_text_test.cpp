@@ -4,19 +4,13 @@
 
 #include "platform/Exception.h"
 
+#include "narrow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Narrow(const std::u16string& text) // for messages
-{
-    std::string out;
-    for (const char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 TEST(FailureText, TheSystemDescribesTheCodesRaised)
 {

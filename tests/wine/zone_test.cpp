@@ -9,6 +9,7 @@
 
 #include "time/Calendar.h"
 #include "time/TimeValue.h"
+#include "narrow.h"
 #include "windows_clock.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,6 @@ std::string WindowsTz()
 {
     const char* tz = std::getenv("TZ");
     return tz != nullptr ? tz : "<unset>";
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end()); // zone keys are ASCII
-}
-
-std::string Narrow(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end()); // the texts compared here are ASCII
 }
 
 // The text TIME_TEXT_FORMAT gives for a wall-clock count.
