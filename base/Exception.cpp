@@ -17,6 +17,7 @@ void ThrowFailureCode(HRESULT sc)
     throw COleException(sc);
 }
 
+#ifndef _WIN32 // Windows has its own texts: base/SystemMessageWin32.cpp
 std::u16string SystemMessageText(HRESULT sc)
 {
     // The system's own Chinese texts, kept for the codes this program can raise.
@@ -31,3 +32,4 @@ std::u16string SystemMessageText(HRESULT sc)
         return {};
     }
 }
+#endif

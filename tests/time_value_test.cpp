@@ -7,6 +7,9 @@
 // hand runs only the zone-independent tests (and those of the zone you set).
 
 #include "time/TimeValue.h"
+#ifdef _WIN32
+#include "time/Calendar.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -147,12 +150,37 @@ std::string Narrow(const std::u16string& text) // for messages
     return out;
 }
 
+#ifdef _WIN32
+// The C runtime has localtime_s for localtime_r, and its tm no tm_gmtoff: the offset is counted
+// from the fields.
+bool HostLocalTime(std::time_t t, std::tm& tm)
+{
+    return localtime_s(&tm, &t) == 0;
+}
+long HostOffset(std::time_t t, const std::tm& tm)
+{
+    const std::int64_t wall
+        = calendar::DaysFromCivil(tm.tm_year + std::int64_t {1900}, tm.tm_mon + 1, tm.tm_mday) * calendar::kSecondsPerDay
+        + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    return static_cast<long>(wall - t);
+}
+#else
+bool HostLocalTime(std::time_t t, std::tm& tm)
+{
+    return localtime_r(&t, &tm) != nullptr;
+}
+long HostOffset(std::time_t, const std::tm& tm)
+{
+    return tm.tm_gmtoff;
+}
+#endif
+
 // The C library's own rendering of an instant: localtime_r and wcsftime, as UTF-16.
 std::u16string CLibraryFormat(std::int64_t seconds, const wchar_t* format)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm {};
-    if (localtime_r(&t, &tm) == nullptr)
+    if (!HostLocalTime(t, tm))
         return u"<localtime_r failed>";
     wchar_t buffer[512];
     const std::size_t n = std::wcsftime(buffer, std::size(buffer), format, &tm);
@@ -173,8 +201,8 @@ long CLibraryOffset(std::int64_t seconds)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm {};
-    localtime_r(&t, &tm);
-    return tm.tm_gmtoff;
+    HostLocalTime(t, tm);
+    return HostOffset(t, tm);
 }
 
 struct Fields {
@@ -600,14 +628,18 @@ const std::vector<FormatRow> kCst8Formats = {
     {"minus_one_empty", -1, TIME_TEXT_FORMAT, u""},
     {"null_format_empty", 0, nullptr, u""},
     {"day_of_year_fallback", 1298908800, u"%j", u"060"},
+#ifndef _WIN32 // glibc's renderings (%z as an offset, %Z, %e, GNU flags and widths); not the Windows C runtime's
     {"utc_offset_fallback", 1298908800, u"%z", u"+0800"},
     {"zone_name_fallback", 1298908800, u"%Z", u"CST"},
     {"mixed_fast_and_fallback", 1298908800, u"[%Y/%j/%m|%a %b %e|%%|%-d]", u"[2011/060/03|Tue Mar  1|%|1]"},
+#endif
     {"wide_literals", 1298908800, u"%Y年%m月%d日", u"2011年03月01日"},
     {"surrogate_pair_literal", 1298908800, u"\U0001F600%H", u"\U0001F60000"},
     {"expansion_127_kept", 1298908800, kYear31Abc.c_str(), Repeat(u"2011", 31) + u"abc"},
     {"expansion_128_empty", 1298908800, kYear32.c_str(), u""},
+#ifndef _WIN32 // glibc's renderings (%z as an offset, %Z, %e, GNU flags and widths); not the Windows C runtime's
     {"fallback_width_120_kept", 1298908800, u"%120Y", Repeat(u"0", 116) + u"2011"},
+#endif
 };
 
 const std::vector<FormatRow> kUtc0Formats = {
@@ -620,7 +652,9 @@ const std::vector<FormatRow> kUtc0Formats = {
 const std::vector<FormatRow> kEst5Formats = {
     {"epoch_is_1969", 0, TIME_TEXT_FORMAT, u"1969-12-31 19:00:00"},
     {"largest", kMax, TIME_TEXT_FORMAT, u"3001-01-01 02:59:59"},
+#ifndef _WIN32 // glibc's renderings (%z as an offset, %Z, %e, GNU flags and widths); not the Windows C runtime's
     {"utc_offset_fallback", 0, u"%z", u"-0500"},
+#endif
 };
 
 const std::vector<FormatRow> kHst10Formats = {
@@ -633,8 +667,10 @@ const std::vector<FormatRow> kUsEasternFormats = {
     {"first_summer_second", 1615705200, TIME_TEXT_FORMAT, u"2021-03-14 03:00:00"},
     {"last_summer_second", 1636264799, TIME_TEXT_FORMAT, u"2021-11-07 01:59:59"},
     {"first_standard_second", 1636264800, TIME_TEXT_FORMAT, u"2021-11-07 01:00:00"},
+#ifndef _WIN32 // glibc's renderings (%z as an offset, %Z, %e, GNU flags and widths); not the Windows C runtime's
     {"summer_zone_name", 1625155200, u"%Z %z", u"EDT -0400"},
     {"winter_zone_name", 1610730000, u"%Z %z", u"EST -0500"},
+#endif
 };
 
 const std::vector<FormatRow> kMoscowFormats = {
@@ -1043,6 +1079,7 @@ TEST_F(HostTz, TextAndRoundTripOverTheSpan)
     CheckTextAndRoundTrip(0, kYear2040, 3601);
 }
 
+#ifndef _WIN32 // on Windows an empty TZ is the Windows zone: tests/wine/time_value_test.cpp
 // An empty TZ is the host's zone, although the C library alone reads it as UTC. The
 // reference is the C library's own rendering with TZ unset, taken before the first conversion of
 // this process; the C library is then put back into its empty-TZ (UTC) state, so that only the time
@@ -1090,5 +1127,7 @@ TEST(EmptyTz, BehavesLikeTheHostZone)
                      "host zone "
                      "from the C library's reading of an empty TZ\n";
 }
+
+#endif
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "time/TimeValue.h"
 
 #include "time/Calendar.h"
+#include "time/HostZone.h"
 #include "time/ZoneCache.h"
 
 #include <cstddef>
@@ -29,6 +30,7 @@
 #include <cwchar>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -83,7 +85,8 @@ public:
                 return false;
         return true;
     }
-    // A code point from the C library's wide output (UTF-32 on this platform) as UTF-16.
+    // A code point from the C library's wide output (UTF-32 on Linux; on Windows UTF-16 units,
+    // which pass unchanged) as UTF-16.
     [[nodiscard]] bool PutCodePoint(char32_t c)
     {
         if (c < 0x10000)
@@ -133,7 +136,9 @@ bool ExpandWithCLibrary(
     wideSpec[n++] = L'\x1';
     for (const char16_t* p = conversion; p < conversionEnd; ++p) {
         char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p + 1 < conversionEnd && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+        // A 16-bit wchar_t (Windows) takes the pair as it is.
+        if (sizeof(wchar_t) >= 4 && c >= 0xD800 && c <= 0xDBFF && p + 1 < conversionEnd && p[1] >= 0xDC00
+            && p[1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
             ++p;
         }
@@ -219,9 +224,10 @@ std::u16string Format(int64_t t, const char16_t* format)
                 end += pair ? 2 : 1;
             }
             if (!haveTm) {
-                const std::time_t tt = static_cast<std::time_t>(t);
-                if (::localtime_r(&tt, &tm) == nullptr)
+                const std::optional<host_zone::LocalTime> host = host_zone::LocalTimeAt(t);
+                if (!host)
                     return {};
+                tm = host->fields;
                 haveTm = true;
             }
             if (!ExpandWithCLibrary(p, end, tm, out))

@@ -1,7 +1,7 @@
-// The zone cache. Knows nothing of windows: the C library's tzset and localtime_r only.
+// The zone cache. Knows nothing of windows: the host's local time through time/HostZone.h only.
 //
-// The C library is asked about the zone only through localtime_r (the local time and the
-// daylight-saving indicator tm_isdst of an instant), and only while the cache is being filled.
+// The host is asked about the zone only for the local time and the daylight-saving indicator
+// tm_isdst of an instant (localtime_r on POSIX systems), and only while the cache is being filled.
 // The conversions are then computed from the cache: never through mktime, whose choice for
 // skipped and repeated local times differs from ours, and never through localtime_r on the hot
 // path, which would cost a lock and a table search per call.
@@ -41,14 +41,13 @@
 #include "time/ZoneCache.h"
 
 #include "time/Calendar.h"
+#include "time/HostZone.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -102,13 +101,7 @@ std::atomic<bool> g_zoneLoaded {false};
 void LoadZoneSettings()
 {
     std::call_once(g_zoneOnce, [] {
-        // TZ when it is set and not empty, otherwise the host's configured zone. The C
-        // library alone reads an empty TZ as UTC, so an empty TZ is removed before tzset loads the
-        // settings; tzset (not the _r functions, which load only once) also makes the C library
-        // forget any zone it may have loaded earlier from the empty variable.
-        if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz == '\0')
-            ::unsetenv("TZ");
-        ::tzset();
+        host_zone::LoadSettings();
         g_zoneLoaded.store(true, std::memory_order_release);
     });
 }
@@ -132,18 +125,18 @@ struct ZoneState {
 // count its successor shows too.
 ZoneState Probe(int64_t t)
 {
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm {};
-    if (::localtime_r(&tt, &tm) == nullptr)
+    const std::optional<host_zone::LocalTime> local = host_zone::LocalTimeAt(t);
+    if (!local)
         return {};
+    const std::tm& tm = local->fields;
     constexpr int64_t kDay = calendar::kSecondsPerDay;
     const int64_t timeOfDay = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-    int64_t leaps = ((t + tm.tm_gmtoff) % kDay - timeOfDay) % kDay;
+    int64_t leaps = ((t + local->utcOffset) % kDay - timeOfDay) % kDay;
     if (leaps > kDay / 2)
         leaps -= kDay;
     else if (leaps <= -kDay / 2)
         leaps += kDay;
-    return {static_cast<int32_t>(tm.tm_gmtoff - leaps), static_cast<int16_t>(leaps), tm.tm_isdst > 0,
+    return {static_cast<int32_t>(local->utcOffset - leaps), static_cast<int16_t>(leaps), tm.tm_isdst > 0,
         tm.tm_sec == 60};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The host's zone as its localtime_r shows it, cached for the time value: the UTC offset of every
 // instant of the span, the instant a local time reads as, and the standard offset and
-// daylight-saving shift that a flag of 0 or more needs. Knows nothing of windows: the C library's
-// tzset and localtime_r only.
+// daylight-saving shift that a flag of 0 or more needs. Knows nothing of windows: the host's local
+// time through time/HostZone.h only.
 //
 // The zone settings load at the first question (from TZ when it is set and not empty, otherwise
 // the host's configured zone) and stay for the process. A question may fill a part of the cache

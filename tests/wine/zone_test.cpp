@@ -1,0 +1,343 @@
+// The time value on Windows. Local time comes from the Windows zone's rule for each year when TZ
+// is unset (the host's TZ is given to Wine, which picks the Windows zone from it, and taken out of
+// the Windows environment), and from TZ as the C runtime reads it when TZ is set. Judged against
+// the tz database's own values for a few instants, and against what Windows itself says in the
+// same process for every local time around every change from 1970 to 2040.
+//
+// The zone settings load once per process: tests/wine/CMakeLists.txt runs this program once per
+// zone, with a filter selecting that zone's suite; the suites of other zones skip themselves.
+
+#include "time/Calendar.h"
+#include "time/TimeValue.h"
+#include "narrow.h"
+#include "windows_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::int64_t;
+using Oracle = std::function<std::optional<int64_t>(int64_t)>; // UTC offset at an instant
+
+constexpr int64_t kDay = calendar::kSecondsPerDay;
+
+std::string WindowsTz()
+{
+    const char* tz = std::getenv("TZ");
+    return tz != nullptr ? tz : "<unset>";
+}
+
+// The text TIME_TEXT_FORMAT gives for a wall-clock count.
+std::u16string TextOf(int64_t wall)
+{
+    const calendar::CivilDate date = calendar::CivilFromDays(calendar::FloorDiv(wall, kDay));
+    const int64_t second = wall - calendar::FloorDiv(wall, kDay) * kDay;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(date.year), date.month,
+        date.day, static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+    return std::u16string(text, text + 19);
+}
+
+LocalTimeReading ReadWall(int64_t wall)
+{
+    const calendar::CivilDate date = calendar::CivilFromDays(calendar::FloorDiv(wall, kDay));
+    const int64_t second = wall - calendar::FloorDiv(wall, kDay) * kDay;
+    return ReadLocalTime(static_cast<int>(date.year), date.month, date.day, static_cast<int>(second / 3600),
+        static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Judging by the host's own answers
+
+struct Tally {
+    int once = 0;
+    int repeated = 0;
+    int skipped = 0;
+};
+
+// A wall-clock count read by the time value, judged by the oracle's offsets alone: the instants
+// that show it are w - o for the offsets o in force two days on either side (every zone here
+// changes at most once in four days). One of them: that instant; two: the later; none: the instant
+// read with the offset in force after the skip.
+void JudgeReading(int64_t wall, const Oracle& offsetAt, Tally& tally, bool askTzSpecific)
+{
+    const std::optional<int64_t> before = offsetAt(wall - 2 * kDay);
+    const std::optional<int64_t> after = offsetAt(wall + 2 * kDay);
+    ASSERT_TRUE(before && after) << "the host cannot say, around " << Narrow(TextOf(wall));
+    std::set<int64_t> shownBy;
+    for (const int64_t offset : {*before, *after})
+        if (offsetAt(wall - offset) == offset)
+            shownBy.insert(wall - offset);
+    LocalTimeRule rule = LocalTimeRule::Skipped;
+    int64_t expected = wall - std::max(*before, *after);
+    if (!shownBy.empty()) {
+        rule = shownBy.size() == 1 ? LocalTimeRule::Once : LocalTimeRule::Repeated;
+        expected = *shownBy.rbegin();
+    }
+    const LocalTimeReading reading = ReadWall(wall);
+    ASSERT_EQ(reading.value.GetSeconds(), expected) << Narrow(TextOf(wall));
+    ASSERT_EQ(static_cast<int>(reading.rule), static_cast<int>(rule)) << Narrow(TextOf(wall));
+    switch (rule) {
+    case LocalTimeRule::Once:
+        ++tally.once;
+        if (askTzSpecific) {
+            ASSERT_EQ(windows_clock::ZoneInstantOf(wall), expected) << Narrow(TextOf(wall));
+        }
+        break;
+    case LocalTimeRule::Repeated:
+        ++tally.repeated;
+        break;
+    case LocalTimeRule::Skipped:
+        ++tally.skipped;
+        break;
+    }
+    // The text of the instant: what the host shows then.
+    ASSERT_EQ(Narrow(reading.value.FormatTime(TIME_TEXT_FORMAT)), Narrow(TextOf(expected + *offsetAt(expected))));
+}
+
+// Every local time around every change of the offset the oracle reports from 1970 to 2040 (found
+// day by day), every ten minutes and a second, and a local time every 90 days over the span.
+Tally JudgeAcrossTheYears(const Oracle& offsetAt, bool askTzSpecific)
+{
+    Tally tally;
+    const int64_t first = calendar::YearStart(1971);
+    const int64_t last = calendar::YearStart(2040);
+    for (int64_t day = first; day < last && !testing::Test::HasFatalFailure(); day += kDay) {
+        if (offsetAt(day) == offsetAt(day + kDay))
+            continue;
+        for (int64_t wall = day - kDay / 2; wall < day + 2 * kDay && !testing::Test::HasFatalFailure(); wall += 601)
+            JudgeReading(wall, offsetAt, tally, askTzSpecific);
+    }
+    for (int64_t wall = first; wall < calendar::YearStart(2998) && !testing::Test::HasFatalFailure();
+         wall += 7777777)
+        JudgeReading(wall, offsetAt, tally, askTzSpecific);
+    return tally;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Rows from the tz database
+
+struct Row {
+    const char* name;
+    int year, month, day, hour, minute, second;
+    int64_t seconds;
+    LocalTimeRule rule;
+};
+
+void CheckRows(const std::vector<Row>& rows)
+{
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LocalTimeReading reading = ReadLocalTime(row.year, row.month, row.day, row.hour, row.minute, row.second);
+        EXPECT_EQ(reading.value.GetSeconds(), row.seconds);
+        EXPECT_EQ(static_cast<int>(reading.rule), static_cast<int>(row.rule));
+        EXPECT_EQ(CTimeValue(row.year, row.month, row.day, row.hour, row.minute, row.second, -1).GetSeconds(),
+            row.seconds);
+    }
+}
+
+struct TextRow {
+    const char* name;
+    int64_t seconds;
+    const char16_t* text;
+};
+
+void CheckTexts(const std::vector<TextRow>& rows)
+{
+    for (const TextRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Narrow(CTimeValue(row.seconds).FormatTime(TIME_TEXT_FORMAT)), Narrow(std::u16string(row.text)));
+    }
+}
+
+constexpr auto Once = LocalTimeRule::Once;
+constexpr auto Repeated = LocalTimeRule::Repeated;
+constexpr auto Skipped = LocalTimeRule::Skipped;
+
+// ------------------------------------------------------------------------------------------------
+// The Windows zone: TZ unset or empty, the zone Wine picked from the host's TZ
+
+class WindowsZone : public testing::Test {
+protected:
+    // The zone by its offsets in January and July 2021 (Wine may give a zone of the same rules
+    // another key than Windows would: Central Europe Standard Time for Europe/Berlin).
+    static void RequireZone(const char* name, std::int64_t winter, std::int64_t summer)
+    {
+        const std::optional<int64_t> january = windows_clock::ZoneOffsetAt(1610712000);
+        const std::optional<int64_t> july = windows_clock::ZoneOffsetAt(1625140800);
+        const std::string tz = WindowsTz();
+        if ((tz != "<unset>" && !tz.empty()) || january != winter || july != summer)
+            GTEST_SKIP() << "needs a process started with TZ unset or empty in a Windows zone like " << name
+                         << " (ctest runs it so); this one has TZ " << WindowsTz() << " in "
+                         << Narrow(windows_clock::ZoneKey());
+    }
+    static Tally JudgeByWindows() { return JudgeAcrossTheYears(windows_clock::ZoneOffsetAt, true); }
+};
+
+class NewYork : public WindowsZone {
+protected:
+    void SetUp() override { RequireZone("America/New_York", -5 * 3600, -4 * 3600); }
+};
+class Berlin : public WindowsZone {
+protected:
+    void SetUp() override { RequireZone("Europe/Berlin", 3600, 2 * 3600); }
+};
+class Shanghai : public WindowsZone {
+protected:
+    void SetUp() override { RequireZone("Asia/Shanghai", 8 * 3600, 8 * 3600); }
+};
+
+// The rule changed in 2007: summer time from the first Sunday of April to the last Sunday of
+// October until 2006, from the second Sunday of March to the first Sunday of November since.
+TEST_F(NewYork, EachYearHasItsOwnRule)
+{
+    CheckTexts({
+        {"2006-03-20 is standard time", 1142856000, u"2006-03-20 07:00:00"},
+        {"2011-03-20 is summer time", 1300622400, u"2011-03-20 08:00:00"},
+    });
+    CheckRows({
+        {"2006 second Sunday of March passes once", 2006, 3, 12, 2, 30, 0, 1142148600, Once},
+        {"2006 skipped 02:30 gives 01:30", 2006, 4, 2, 2, 30, 0, 1143959400, Skipped},
+        {"2006 03:00 after the skip", 2006, 4, 2, 3, 0, 0, 1143961200, Once},
+        {"2006 repeated 01:30 gives the later", 2006, 10, 29, 1, 30, 0, 1162103400, Repeated},
+        {"2006 first Sunday of November passes once", 2006, 11, 5, 1, 30, 0, 1162708200, Once},
+        {"2011 skipped 02:30 gives 01:30", 2011, 3, 13, 2, 30, 0, 1299997800, Skipped},
+        {"2011 03:00 after the skip", 2011, 3, 13, 3, 0, 0, 1299999600, Once},
+        {"2011 repeated 01:30 gives the later", 2011, 11, 6, 1, 30, 0, 1320561000, Repeated},
+        {"2021 summer noon", 2021, 7, 1, 12, 0, 0, 1625155200, Once},
+    });
+}
+
+TEST_F(NewYork, AgreesWithWindows)
+{
+    const Tally tally = JudgeByWindows();
+    EXPECT_GT(tally.repeated, 0);
+    EXPECT_GT(tally.skipped, 0);
+}
+
+TEST_F(Berlin, SummerTime)
+{
+    CheckRows({
+        {"skipped 02:30 gives 01:30", 2021, 3, 28, 2, 30, 0, 1616891400, Skipped},
+        {"03:00 after the skip", 2021, 3, 28, 3, 0, 0, 1616893200, Once},
+        {"repeated 02:30 gives the later", 2021, 10, 31, 2, 30, 0, 1635643800, Repeated},
+        {"summer noon", 2021, 7, 1, 12, 0, 0, 1625133600, Once},
+        {"winter noon", 2021, 1, 15, 12, 0, 0, 1610708400, Once},
+    });
+    // A flag of 0 reads the fields as standard time, a positive one as summer time.
+    EXPECT_EQ(CTimeValue(2021, 7, 1, 12, 0, 0, 0).GetSeconds(), 1625133600 + 3600);
+    EXPECT_EQ(CTimeValue(2021, 1, 15, 12, 0, 0, 1).GetSeconds(), 1610708400 - 3600);
+}
+
+TEST_F(Berlin, AgreesWithWindows)
+{
+    const Tally tally = JudgeByWindows();
+    EXPECT_GT(tally.repeated, 0);
+    EXPECT_GT(tally.skipped, 0);
+}
+
+TEST_F(Shanghai, NoSummerTime)
+{
+    CheckRows({
+        {"2011-01-01", 2011, 1, 1, 0, 0, 0, 1293811200, Once},
+        {"summer noon", 2011, 7, 1, 12, 0, 0, 1309492800, Once},
+        {"last local time", 3001, 1, 1, 7, 59, 59, 32535215999, Once},
+    });
+    // No summer time anywhere near: a positive flag changes nothing.
+    EXPECT_EQ(CTimeValue(2011, 7, 1, 12, 0, 0, 1).GetSeconds(), 1309492800);
+    CheckTexts({{"epoch", 0, u"1970-01-01 08:00:00"}, {"int32 max", 2147483647, u"2038-01-19 11:14:07"}});
+}
+
+TEST_F(Shanghai, AgreesWithWindows)
+{
+    const Tally tally = JudgeByWindows();
+    EXPECT_EQ(tally.repeated, 0);
+    EXPECT_EQ(tally.skipped, 0);
+}
+
+// ------------------------------------------------------------------------------------------------
+// TZ set: as the C runtime reads it
+
+class RuntimeTz : public testing::Test {
+protected:
+    static void RequireTz(const char* tz)
+    {
+        if (WindowsTz() != tz)
+            GTEST_SKIP() << "needs a process started with TZ " << tz << " (ctest runs it so); this one has TZ "
+                         << WindowsTz();
+    }
+};
+
+class RuntimeCst8 : public RuntimeTz {
+protected:
+    void SetUp() override { RequireTz("CST-8"); }
+};
+class RuntimeUsEastern : public RuntimeTz {
+protected:
+    void SetUp() override { RequireTz("EST5EDT"); }
+};
+class RuntimeZoneName : public RuntimeTz {
+protected:
+    void SetUp() override { RequireTz("Asia/Shanghai"); }
+};
+
+// Eight hours east, whatever the Windows zone: the span's edges, the runtime's years and beyond.
+TEST_F(RuntimeCst8, EightHoursEast)
+{
+    CheckRows({
+        {"2011-01-01", 2011, 1, 1, 0, 0, 0, 1293811200, Once},
+        {"epoch", 1970, 1, 1, 8, 0, 0, 0, Once},
+        {"int32 max", 2038, 1, 19, 11, 14, 7, 2147483647, Once},
+        {"last second of 3000", 3000, 12, 31, 23, 59, 59, 32535187199, Once},
+        {"last local time", 3001, 1, 1, 7, 59, 59, 32535215999, Once},
+    });
+    CheckTexts({{"epoch", 0, u"1970-01-01 08:00:00"}, {"last local time", 32535215999, u"3001-01-01 07:59:59"},
+        {"beyond the last local time", 32535216000, u""}});
+    try {
+        (void)CTimeValue(3001, 1, 1, 8, 0, 0, -1);
+        ADD_FAILURE() << "3001-01-01 08:00:00 converted";
+    } catch (const COleException& e) {
+        EXPECT_EQ(e.GetCode(), E_INVALIDARG);
+    }
+    const Tally tally = JudgeAcrossTheYears(windows_clock::RuntimeOffsetAt, false);
+    EXPECT_EQ(tally.repeated + tally.skipped, 0);
+}
+
+// The runtime's summer time for EST5EDT follows the United States' rule of each year.
+TEST_F(RuntimeUsEastern, AgreesWithTheRuntime)
+{
+    CheckRows({
+        {"summer noon", 2021, 7, 1, 12, 0, 0, 1625155200, Once},
+        {"winter noon", 2021, 1, 15, 12, 0, 0, 1610730000, Once},
+        {"2011 skipped 02:30 gives 01:30", 2011, 3, 13, 2, 30, 0, 1299997800, Skipped},
+        {"2011 repeated 01:30 gives the later", 2011, 11, 6, 1, 30, 0, 1320561000, Repeated},
+    });
+    const Tally tally = JudgeAcrossTheYears(windows_clock::RuntimeOffsetAt, false);
+    EXPECT_GT(tally.repeated, 0);
+    EXPECT_GT(tally.skipped, 0);
+}
+
+// A zone name the runtime cannot read (it would give offset 0 with summer time): UTC, no summer
+// time, whatever the Windows zone.
+TEST_F(RuntimeZoneName, IsUtcWithoutSummerTime)
+{
+    CheckRows({
+        {"summer noon", 2011, 7, 1, 12, 0, 0, 1309521600, Once},
+        {"epoch", 1970, 1, 1, 0, 0, 0, 0, Once},
+        {"largest value", 3001, 1, 1, 7, 59, 59, 32535244799, Once},
+    });
+    EXPECT_EQ(CTimeValue(2011, 7, 1, 12, 0, 0, 1).GetSeconds(), 1309521600);
+    CheckTexts({{"summer noon", 1309521600, u"2011-07-01 12:00:00"}, {"epoch", 0, u"1970-01-01 00:00:00"}});
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The one question the time value asks the host: what its clock shows at an instant. The only
+// per-system part of time/: HostZonePosix.cpp asks the C library's tzset and localtime_r,
+// HostZoneWin32.cpp Windows' own zone rules for each year (or TZ as the C runtime reads it).
+// Knows nothing of windows or dialogs.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+namespace host_zone {
+
+// Loads the zone settings: from TZ when it is set and not empty, otherwise the host's configured
+// zone. Called once, before the first question, by the zone cache.
+void LoadSettings();
+
+// The local time at an instant: its broken-down fields as the host's localtime_r gives them
+// (tm_isdst positive in daylight-saving time), and its UTC offset in seconds east. Empty when the
+// host cannot say.
+struct LocalTime {
+    std::tm fields;
+    std::int64_t utcOffset;
+};
+[[nodiscard]] std::optional<LocalTime> LocalTimeAt(std::int64_t instant);
+
+} // namespace host_zone
