@@ -1,5 +1,6 @@
 #include "search/QueryReader.h"
 
+#include "time/Calendar.h"
 #include "time/TimeValue.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@ namespace {
 // Long enough for a date-time with a few spaces between its halves; anything longer is no form
 // of ours, and is dropped before it is looked at.
 constexpr std::size_t kMaxQueryLength = 64;
-
-// The span's last local time: no later local time converts. The time value's texts are of fixed
-// width, so they compare as their local times do.
-constexpr std::u16string_view kLastLocalText = u"3001-01-01 07:59:59";
 
 bool IsSpace(char16_t c)
 {
@@ -69,23 +66,12 @@ std::u16string Widen(std::string_view ascii)
     return {ascii.begin(), ascii.end()};
 }
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month)
-{
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // The local text of an instant, or nothing when the instant or its local time lies outside the
-// span (the time value's formatting checks the instant alone).
+// span: the time value's formatting gives no text for either.
 std::optional<std::u16string> LocalText(std::int64_t seconds)
 {
     std::u16string text = CTimeValue(seconds).FormatTime(TIME_TEXT_FORMAT);
-    if (text.empty() || text > kLastLocalText)
+    if (text.empty())
         return std::nullopt;
     return text;
 }
@@ -176,7 +162,7 @@ std::optional<SearchAnswer> CQueryReader::ReadLocal(std::string_view text) const
         return std::nullopt;
     // The time value rolls a day past the month's end into the next month; a query means the date
     // it names, and 2011-02-30 names none.
-    if (day > DaysInMonth(year, month))
+    if (calendar::CivilFromDays(calendar::DaysFromCivil(year, month, day)).day != day)
         return std::nullopt;
 
     std::optional<LocalTimeReading> reading;
