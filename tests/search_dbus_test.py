@@ -34,7 +34,9 @@ IDLE_MS = 1000
 
 CMAKE = sys.argv[1]
 BUILD, SCRATCH = (os.path.abspath(path) for path in sys.argv[2:4])
-PREFIX = os.path.join(SCRATCH, "prefix")
+# Spaces, quotes and a dollar sign in the prefix: the service file names the service so that the
+# bus still starts it.
+PREFIX = os.path.join(SCRATCH, 'zov\'s "search" $prefix')
 SERVICE_EXE = os.path.join(PREFIX, "libexec", "zov-oziror-search")
 PROGRAM_EXE = os.path.join(PREFIX, "bin", "zov-oziror")
 
