@@ -4,6 +4,7 @@
 
 #include "search/ProgramStart.h"
 #include "search/SearchService.h"
+#include "time/ZoneSetting.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -38,6 +39,9 @@ std::chrono::milliseconds IdleTime()
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts (QtDBus runs the connection on one): settling the zone may change
+    // the environment.
+    zone_setting::Settle();
     // What the service starts is never waited for; ignoring SIGCHLD lets the kernel reap it.
     std::signal(SIGCHLD, SIG_IGN);
 

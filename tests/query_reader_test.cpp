@@ -207,13 +207,18 @@ protected:
             / ("zov-zone-name-" + std::to_string(::getpid()) + "-"
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root / "usr/share/zoneinfo/America");
-        std::ofstream(m_root / "usr/share/zoneinfo/America/New_York") << "TZif";
+        for (const char* zone : {"America", "Asia", "Europe"})
+            std::filesystem::create_directories(m_root / "usr/share/zoneinfo" / zone);
+        for (const char* zone : {"America/New_York", "Asia/Shanghai", "Europe/Dublin"})
+            std::ofstream(m_root / "usr/share/zoneinfo" / zone) << "TZif2";
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
 
     void Write(const char* name, const char* text) { std::ofstream(m_root / name) << text; }
-    std::string Name(const char* tz) { return ZoneName(tz, m_root / "localtime", m_root / "timezone"); }
+    std::string Name(const std::string& tz)
+    {
+        return ZoneName(tz, m_root / "usr/share/zoneinfo", m_root / "localtime", m_root / "timezone");
+    }
 
     std::filesystem::path m_root;
 };
@@ -221,20 +226,42 @@ protected:
 TEST_F(ZoneNameTest, TzWhenSetAndNotEmpty)
 {
     Write("timezone", "Europe/Dublin\n");
-    EXPECT_EQ(Name("Asia/Shanghai"), "Asia/Shanghai");
-    EXPECT_EQ(Name("CST-8"), "CST-8");
-    EXPECT_EQ(Name(":Asia/Shanghai"), "Asia/Shanghai");
-    EXPECT_EQ(Name(":/usr/share/zoneinfo/Europe/Dublin"), "Europe/Dublin");
-    // Empty as unset: the host's zone, here none at all.
-    EXPECT_EQ(Name(""), "UTC");
-    EXPECT_EQ(Name(nullptr), "UTC");
+    Write("passwd", "root:x:0:0");
+    const std::string database = (m_root / "usr/share/zoneinfo").string();
+    struct {
+        std::string tz;
+        std::string name;
+    } const rows[] = {
+        {"Asia/Shanghai", "Asia/Shanghai"},
+        {":Asia/Shanghai", "Asia/Shanghai"},
+        {":" + database + "/Europe/Dublin", "Europe/Dublin"},
+        {database + "/America/New_York", "America/New_York"},
+        // The C library's rules, said as written.
+        {"CST-8", "CST-8"},
+        {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0"},
+        {"<+0545>-5:45", "<+0545>-5:45"},
+        {":CST-8", "CST-8"},
+        // No zone: the C library converts in UTC, whatever the name looks like.
+        {"Asia/Shangai", "TZ=Asia/Shangai 不是时区，按 UTC 计"},
+        {"Foo", "TZ=Foo 不是时区，按 UTC 计"},
+        {"CST", "TZ=CST 不是时区，按 UTC 计"},
+        {"AB-8", "TZ=AB-8 不是时区，按 UTC 计"},
+        {"<AB>-8", "TZ=<AB>-8 不是时区，按 UTC 计"},
+        {(m_root / "passwd").string(), "TZ=" + (m_root / "passwd").string().substr(0, 40) + "… 不是时区，按 UTC 计"},
+        // Cut after 40 bytes, not inside a character.
+        {"时区时区时区时区时区", "TZ=时区时区时区时区时区 不是时区，按 UTC 计"},
+        {"时区时区时区时区时区时区时区时区时区时区", "TZ=时区时区时区时区时区时区时… 不是时区，按 UTC 计"},
+        // Empty as unset: the host's zone, here none at all.
+        {"", "UTC"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Name(row.tz), row.name) << "TZ=" << row.tz;
 }
 
 TEST_F(ZoneNameTest, HostLinkIntoTheDatabase)
 {
     Write("timezone", "Europe/Dublin\n"); // stale: the link decides, as for the C library
     std::filesystem::create_symlink("usr/share/zoneinfo/America/New_York", m_root / "localtime");
-    EXPECT_EQ(Name(nullptr), "America/New_York");
     EXPECT_EQ(Name(""), "America/New_York");
 }
 
@@ -242,9 +269,9 @@ TEST_F(ZoneNameTest, HostCopyNamedByTheNameFile)
 {
     Write("localtime", "TZif");
     Write("timezone", "Europe/Dublin \n");
-    EXPECT_EQ(Name(nullptr), "Europe/Dublin");
+    EXPECT_EQ(Name(""), "Europe/Dublin");
     std::filesystem::remove(m_root / "timezone");
-    EXPECT_EQ(Name(nullptr), (m_root / "localtime").string());
+    EXPECT_EQ(Name(""), (m_root / "localtime").string());
 }
 
 } // namespace
