@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <new>
+#include <optional>
 
 void EraseIconBackground(WPARAM painterHandle); // PaintDC.cpp
 
@@ -228,11 +229,26 @@ bool CDialog::CreateWindowFromTemplate()
             const int id = c.id;
             QObject::connect(button, &QPushButton::clicked, window.get(), [this, id] {
                 // The values the command changes are told to a screen reader, as a sighted user
-                // sees them change wherever the focus is.
-                const CommandAnnouncement announcement(m_window->Controls());
+                // sees them change wherever the focus is. Out of memory, the command still runs,
+                // unannounced, and the shortage is reported as a handler's is: nothing may leave
+                // here into Qt's event loop.
+                const auto reportShortage = [this] {
+                    ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+                };
+                std::optional<CommandAnnouncement> announcement;
+                try {
+                    announcement.emplace(m_window->Controls());
+                } catch (const std::bad_alloc&) {
+                    reportShortage();
+                }
                 SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED));
-                if (m_window && m_window->isVisible())
-                    m_window->Announce(announcement.Text());
+                if (!announcement || !m_window || !m_window->isVisible())
+                    return;
+                try {
+                    m_window->Announce(announcement->Text());
+                } catch (const std::bad_alloc&) {
+                    reportShortage();
+                }
             });
         }
     }
