@@ -4,12 +4,39 @@
 #include "search/ZoneName.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMetaType>
 
+#include <new>
+#include <type_traits>
 #include <utility>
 
-CSearchService::CSearchService(std::chrono::milliseconds idle, std::filesystem::path program)
+namespace {
+
+// A call's work, run so that nothing leaves it into Qt's event loop: out of memory, the caller
+// gets the bus's error for it and the service goes on. (The time value's own failures are
+// answered by the query reader.)
+template <typename Work> auto Answered(const QDBusContext& context, Work work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        try {
+            context.sendErrorReply(QDBusError::NoMemory);
+        } catch (const std::bad_alloc&) {
+            // Not even the error: Qt answers the call with an empty reply.
+        }
+        if constexpr (!std::is_void_v<decltype(work())>)
+            return {};
+    }
+}
+
+} // namespace
+
+CSearchService::CSearchService(
+    std::chrono::milliseconds idle, std::filesystem::path program, std::vector<std::string> environment)
     : m_program(std::move(program))
+    , m_environment(std::move(environment))
 {
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idle);
@@ -19,6 +46,13 @@ CSearchService::CSearchService(std::chrono::milliseconds idle, std::filesystem::
 
 void CSearchService::Touch()
 {
+    ++m_calls;
+    m_idleTimer.start();
+}
+
+void CSearchService::SetIdleTime(std::chrono::milliseconds idle)
+{
+    m_idleTimer.setInterval(idle);
     m_idleTimer.start();
 }
 
@@ -30,12 +64,15 @@ std::optional<SearchAnswer> CSearchService::Answer(const QString& query)
     return m_reader->Read(query.toStdU16String());
 }
 
-void CSearchService::OpenProgram()
+void CSearchService::OpenProgram(std::uint32_t timestamp)
 {
     Touch();
+    std::vector<std::string> environment = m_environment;
+    if (timestamp != 0)
+        environment.push_back(StartupNotification(timestamp, ++m_starts));
     // Nothing to tell the desktop when it fails: the call has no answer, and the program's own
     // absence is the installation's fault, not the user's.
-    StartProgram(m_program);
+    StartProgram(m_program, environment);
 }
 
 // --- GNOME Shell ---------------------------------------------------------------------------------
@@ -48,11 +85,13 @@ CShellSearchAdaptor::CShellSearchAdaptor(CSearchService* service)
 
 QStringList CShellSearchAdaptor::GetInitialResultSet(const QStringList& terms)
 {
-    // The shell splits the query at spaces; a date-time comes as two terms.
-    const QString query = terms.join(u' ');
-    if (!m_service->Answer(query))
-        return {};
-    return {query};
+    return Answered(*this, [&]() -> QStringList {
+        // The shell splits the query at spaces; a date-time comes as two terms.
+        const QString query = terms.join(u' ');
+        if (!m_service->Answer(query))
+            return {};
+        return {query};
+    });
 }
 
 QStringList CShellSearchAdaptor::GetSubsearchResultSet(const QStringList&, const QStringList& terms)
@@ -63,6 +102,11 @@ QStringList CShellSearchAdaptor::GetSubsearchResultSet(const QStringList&, const
 }
 
 QList<QVariantMap> CShellSearchAdaptor::GetResultMetas(const QStringList& identifiers)
+{
+    return Answered(*this, [&] { return Metas(identifiers); });
+}
+
+QList<QVariantMap> CShellSearchAdaptor::Metas(const QStringList& identifiers)
 {
     QList<QVariantMap> metas;
     for (const QString& identifier : identifiers) {
@@ -82,14 +126,14 @@ QList<QVariantMap> CShellSearchAdaptor::GetResultMetas(const QStringList& identi
     return metas;
 }
 
-void CShellSearchAdaptor::ActivateResult(const QString&, const QStringList&, uint)
+void CShellSearchAdaptor::ActivateResult(const QString&, const QStringList&, uint timestamp)
 {
-    m_service->OpenProgram();
+    Answered(*this, [&] { m_service->OpenProgram(timestamp); });
 }
 
-void CShellSearchAdaptor::LaunchSearch(const QStringList&, uint)
+void CShellSearchAdaptor::LaunchSearch(const QStringList&, uint timestamp)
 {
-    m_service->OpenProgram();
+    Answered(*this, [&] { m_service->OpenProgram(timestamp); });
 }
 
 // --- KRunner -------------------------------------------------------------------------------------
@@ -112,6 +156,11 @@ QList<RunnerAction> CRunnerAdaptor::Actions()
 
 QList<RunnerMatch> CRunnerAdaptor::Match(const QString& query)
 {
+    return Answered(*this, [&] { return Matches(query); });
+}
+
+QList<RunnerMatch> CRunnerAdaptor::Matches(const QString& query)
+{
     const std::optional<SearchAnswer> answer = m_service->Answer(query);
     if (!answer)
         return {};
@@ -131,7 +180,8 @@ QList<RunnerMatch> CRunnerAdaptor::Match(const QString& query)
 
 void CRunnerAdaptor::Run(const QString&, const QString&)
 {
-    m_service->OpenProgram();
+    // KRunner passes no time of the user's action.
+    Answered(*this, [&] { m_service->OpenProgram(0); });
 }
 
 QDBusArgument& operator<<(QDBusArgument& argument, const RunnerMatch& match)

@@ -94,6 +94,8 @@ def tearDownModule():
     try:
         if connection is not None:
             wait_for_no_owner()
+            # A copy that gave its name back answers its last calls a while longer.
+            wait_until(lambda: not processes_of(SERVICE_EXE), "every copy of the service ended")
     finally:
         if bus is not None:
             bus.terminate()
@@ -197,6 +199,17 @@ def wait_until(condition, what):
         time.sleep(0.05)
 
 
+def open_files(pid):
+    """A process's descriptors and what each is open on ("socket:[123]", a path)."""
+    files = {}
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            files[int(fd)] = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            pass  # closed meanwhile
+    return files
+
+
 def status_field(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -229,6 +242,74 @@ class Activation(unittest.TestCase):
         answer, second = call_answered_by(RUNNER, "Match", ("(s)", ("1293811200",)), "(a(sssida{sv}))")
         self.assertEqual(answer[0][0][1], "2011-01-01 00:00:00")
         self.assertNotEqual(second, first)
+
+
+BUS_REFUSALS = ("org.freedesktop.DBus.Error.NameHasNoOwner", "org.freedesktop.DBus.Error.ServiceUnknown")
+
+
+def calls_to(unique, count):
+    """Sends `count` queries to one copy of the service by its unique name, all at once, and sorts
+    the replies: answered by the service; refused by the bus, as the copy had gone before they
+    reached it (NameHasNoOwner, or ServiceUnknown for a call that may start a service); or lost (any other error: the bus's NoReply when the copy ended
+    with the call unanswered, a timeout)."""
+    loop = GLib.MainLoop()
+    outcomes = []
+
+    def replied(source, result):
+        try:
+            source.call_finish(result)
+            outcomes.append("answered")
+        except GLib.Error as error:
+            remote = Gio.DBusError.get_remote_error(error)
+            outcomes.append("refused" if remote in BUS_REFUSALS else f"lost: {remote}")
+        if len(outcomes) == count:
+            loop.quit()
+
+    for _ in range(count):
+        connection.call(unique, PATH, SHELL, "GetInitialResultSet", GLib.Variant("(as)", (["1293811200"],)),
+                        GLib.VariantType("(as)"), Gio.DBusCallFlags.NO_AUTO_START, CALL_TIMEOUT_MS, None, replied)
+    loop.run()
+    return outcomes
+
+
+class IdleExit(unittest.TestCase):
+    """Calls that reach a copy of the service as it ends, as GNOME Shell's do: it calls the unique
+    name of the copy it knows, until it hears that the name has gone to no one. Each call is
+    answered, or refused by the bus at once because the copy has gone; none is lost."""
+
+    ROUNDS = 6
+    BURST = 30
+
+    def test_every_call_answered_or_refused(self):
+        outcomes = []
+        answered_after_release = 0
+        for round_ in range(self.ROUNDS):
+            wait_for_no_owner()
+            _, unique = call_answered_by(SHELL, "GetInitialResultSet", ("(as)", (["1293811200"],)), "(as)")
+            # Around the idle time: just before it (the call starts it again) or just after (the
+            # copy has given its name back and answers by its unique name).
+            for _ in range(3):
+                time.sleep(IDLE_MS / 1000 * (0.9 + 0.2 * round_ / (self.ROUNDS - 1)))
+                outcomes += calls_to(unique, 1)
+                if not has_owner():
+                    break
+            # The moment the shell's calls race with: the name has just gone.
+            wait_for_no_owner()
+            burst = calls_to(unique, self.BURST)
+            answered_after_release += burst.count("answered")
+            outcomes += burst
+            # Once the copy has ended, the bus refuses at once.
+            wait_until(lambda: not bus_call("NameHasOwner", ("(s)", (unique,)), "(b)"), f"{unique} ended")
+            outcomes += calls_to(unique, 3)
+
+        answered, refused = outcomes.count("answered"), outcomes.count("refused")
+        lost = [outcome for outcome in outcomes if outcome.startswith("lost")]
+        print(f"\n{len(outcomes)} calls around the idle exit of {self.ROUNDS} copies: {answered} answered, "
+              f"{refused} refused by the bus, {len(lost)} lost", file=sys.stderr)
+        self.assertEqual(lost, [])
+        # The copy answers its unique name after the name has gone: the calls the shell sends then.
+        self.assertGreater(answered_after_release, 0)
+        self.assertGreaterEqual(refused, 3 * self.ROUNDS)
 
 
 class ShellSearchProvider(unittest.TestCase):
@@ -285,7 +366,14 @@ class OpeningTheProgram(unittest.TestCase):
     at its default (the service itself runs with SIGCHLD ignored, and the bus gives it SIGPIPE
     ignored)."""
 
-    def opens_program(self, activate):
+    def opens_program(self, activate, startup_time=None):
+        """startup_time: the time of the user's action that the program's startup notification
+        must carry, or None for none."""
+        # The service that starts it, and what that copy holds open.
+        call(RUNNER, "Actions", None, "(a(sss))")
+        owner = bus_call("GetNameOwner", ("(s)", (NAME,)), "(s)")
+        service_pid = bus_call("GetConnectionUnixProcessID", ("(s)", (owner,)), "(u)")
+        service_files = set(open_files(service_pid).values())
         before = processes_of(PROGRAM_EXE)
         activate()
         started = wait_until(lambda: processes_of(PROGRAM_EXE) - before, "the program started")
@@ -299,14 +387,39 @@ class OpeningTheProgram(unittest.TestCase):
             self.assertEqual(int(fields[3]), pid, "not the leader of a session of its own")
             self.assertEqual(int(status_field(pid, "SigIgn"), 16) & ~GLIBC_INTERNAL_SIGNALS, 0)
             self.assertEqual(int(status_field(pid, "SigBlk"), 16), 0)
+
+            # The session's environment, less what the bus and the tests gave the service.
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = dict(entry.decode().split("=", 1) for entry in f.read().split(b"\0") if entry)
+            for own in ("DBUS_STARTER_ADDRESS", "DBUS_STARTER_BUS_TYPE", "ZOV_SEARCH_IDLE_MS"):
+                self.assertNotIn(own, environment)
+            self.assertEqual(environment.get("TZ"), "Asia/Shanghai")
+            self.assertEqual(environment.get("XDG_DATA_DIRS"), os.path.join(PREFIX, "share"))
+            if startup_time is None:
+                self.assertNotIn("DESKTOP_STARTUP_ID", environment)
+            else:
+                self.assertRegex(environment.get("DESKTOP_STARTUP_ID", ""),
+                                 rf"^zov-oziror-search-{service_pid}-[0-9]+_TIME{startup_time}$")
+            # Standard input from /dev/null, and beyond standard error no socket or pipe of the
+            # service's: what it holds open there, the program opened itself.
+            files = open_files(pid)
+            self.assertEqual(files.get(0), "/dev/null")
+            shared = {fd: target for fd, target in files.items()
+                      if fd > 2 and target in service_files and target.startswith(("socket:", "pipe:"))}
+            self.assertEqual(shared, {}, f"the service's own descriptors: {files}")
         finally:
             os.kill(pid, signal.SIGTERM)
             wait_until(lambda: pid not in processes_of(PROGRAM_EXE), "the program ended")
 
     def test_activate_result(self):
-        self.opens_program(lambda: call(SHELL, "ActivateResult", ("(sasu)", ("1293811200", ["1293811200"], 0)), "()"))
+        self.opens_program(
+            lambda: call(SHELL, "ActivateResult", ("(sasu)", ("1293811200", ["1293811200"], 123456)), "()"), 123456)
 
     def test_launch_search(self):
+        self.opens_program(lambda: call(SHELL, "LaunchSearch", ("(asu)", (["2011-01-01"], 4294967295)), "()"),
+                           4294967295)
+
+    def test_no_time_no_startup_notification(self):
         self.opens_program(lambda: call(SHELL, "LaunchSearch", ("(asu)", (["2011-01-01"], 0)), "()"))
 
     def test_run(self):
