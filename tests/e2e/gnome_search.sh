@@ -14,6 +14,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/search_session.sh"
 e2e_require cmake gnome-shell dbus-daemon dbus-monitor dbus-send compare convert
+e2e_require dbus-update-activation-environment
 helper=$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py
 "$SEARCH_PYTHON" -c 'import dbusmock' 2>/dev/null || e2e_fail "python3-dbusmock is missing (scripts/setup installs it)"
 
@@ -74,6 +75,10 @@ started()
 }
 "$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "$(shell_state)"
 e2e_until "$E2E_TIMEOUT" started || e2e_fail "the shell did not finish starting within ${E2E_TIMEOUT}s: $(shell_state)"
+# What gnome-session tells the bus once the shell runs, for what the bus starts (the service, and
+# the program it opens): where the desktop is. And Qt's AT-SPI bridge on, to read the program's boxes.
+dbus-update-activation-environment "WAYLAND_DISPLAY=zov-gnome-$$" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    || e2e_fail "the session bus took no activation environment"
 e2e_note "the shell shows its overview; typing $SEARCH_QUERY into its search"
 "$SEARCH_PYTHON" "$helper" type "$SEARCH_QUERY" || e2e_fail "typing failed: $(shell_state)"
 search_wait_answer GetResultMetas "$(shell_state)"
@@ -94,6 +99,32 @@ if [[ -n $shot ]]; then
     convert "$E2E_TMP/overview.png" -strip "$shot"
     e2e_note "wrote $shot"
 fi
+
+# The program opened from the provider's icon (the keyboard's way there: Shift+Tab to the result,
+# Shift+Tab to the icon, Enter) gets the focus, as when it is started from the application grid:
+# what the user types next goes into its first box, the year.
+client=$("$SEARCH_PYTHON" "$helper" open ISO_Left_Tab ISO_Left_Tab Return zov-oziror "$E2E_TIMEOUT" 1999) \
+    || e2e_fail "the program's window did not take the focus; the calls:"$'\n'"$(search_calls)"$'\n'"$(shell_state)"
+search_calls | grep -E "^LaunchSearch \(\['$SEARCH_QUERY'\], [1-9][0-9]*\) -> \(\)" >/dev/null \
+    || e2e_fail "the program was not opened by LaunchSearch with the time of the key press; the calls:"$'\n'"$(search_calls)"
+program_pid()
+{
+    local proc
+    for proc in /proc/[0-9]*; do
+        [[ $(readlink "$proc/exe" 2>/dev/null) != "$E2E_TMP/prefix/bin/zov-oziror" ]] || echo "${proc#/proc/}"
+    done
+}
+pid=$(program_pid)
+[[ -n $pid ]] || e2e_fail "the focused window zov-oziror is not the program's"
+E2E_PIDS+=("$pid")
+year_typed()
+{
+    # Read whole (not grep -q, which would leave the writer a broken pipe).
+    "$SEARCH_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi.py" table "$pid" | grep -E '^ *text \| 年 \| 1999 \|' >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" year_typed || e2e_fail "the typed year did not reach the program's window:"$'\n'"$(
+    "$SEARCH_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi.py" table "$pid")"
+e2e_note "the program's window took the focus (client type $client) and got the year typed after the opening"
 
 search_stop "$SEARCH_DESKTOP_PID"
 echo "PASS: GNOME Shell found the provider, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"
