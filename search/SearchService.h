@@ -40,8 +40,18 @@ public:
     [[nodiscard]] std::uint64_t Calls() const { return m_calls; }
     // From now on Idle comes after `idle` without a call (started again now).
     void SetIdleTime(std::chrono::milliseconds idle);
-    // The answer to a query.
-    [[nodiscard]] std::optional<SearchAnswer> Answer(const QString& query);
+    // The rows for a query, each with its id: "<form>:<subject>", the subject being the query, or
+    // for the current time "@" and its instant in milliseconds, read from the clock now. The id
+    // alone gives its row again (Row), with the same value.
+    struct Row {
+        QString id;
+        SearchAnswer answer;
+    };
+    [[nodiscard]] std::vector<Row> Rows(const QString& query);
+    [[nodiscard]] std::optional<SearchAnswer> RowOf(const QString& id);
+    // Puts the text on the clipboard through Plasma's clipboard service when it is there. False
+    // when it is not, or did not take the text.
+    bool CopyToClipboard(const QString& text);
     // Starts the program, with nothing of the query. timestamp: the time of the user's action that
     // asked for it, as the desktop passes it (X server time), or 0 when it passes none.
     void OpenProgram(std::uint32_t timestamp);
@@ -50,6 +60,8 @@ signals:
     void Idle();
 
 private:
+    const CQueryReader& Reader();
+
     QTimer m_idleTimer;
     std::uint64_t m_calls = 0;
     std::filesystem::path m_program;
@@ -59,8 +71,8 @@ private:
     std::optional<CQueryReader> m_reader;
 };
 
-// org.gnome.Shell.SearchProvider2. A result's id is the query itself, so that the metas are read
-// again from it and the service keeps nothing between calls.
+// org.gnome.Shell.SearchProvider2. A result's id is its row's (CSearchService::Rows), so that the
+// metas are read again from it and the service keeps nothing between calls.
 class CShellSearchAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.SearchProvider2")
@@ -100,7 +112,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, RunnerMatch& matc
 QDBusArgument& operator<<(QDBusArgument& argument, const RunnerAction& action);
 const QDBusArgument& operator>>(const QDBusArgument& argument, RunnerAction& action);
 
-// org.kde.krunner1. A match's id is the query, as above.
+// org.kde.krunner1. A match's id is its row's, as above.
 class CRunnerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.krunner1")

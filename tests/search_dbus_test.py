@@ -231,7 +231,7 @@ class Activation(unittest.TestCase):
     def test_started_from_the_service_file_and_again_after_its_idle_time(self):
         wait_for_no_owner()
         answer, first = call_answered_by(SHELL, "GetInitialResultSet", ("(as)", (["1293811200"],)), "(as)")
-        self.assertEqual(answer, (["1293811200"],))
+        self.assertEqual(answer, (["local:1293811200", "utc:1293811200", "iso:1293811200"],))
         try:
             pid = bus_call("GetConnectionUnixProcessID", ("(s)", (first,)), "(u)")
             self.assertEqual(os.readlink(f"/proc/{pid}/exe"), SERVICE_EXE)
@@ -317,10 +317,12 @@ class ShellSearchProvider(unittest.TestCase):
         return call(SHELL, "GetInitialResultSet", ("(as)", (terms,)), "(as)")[0]
 
     def test_result_sets(self):
-        self.assertEqual(self.initial(["1293811200"]), ["1293811200"])
+        # A row's id: its form, then the query.
+        self.assertEqual(self.initial(["1293811200"]), ["local:1293811200", "utc:1293811200", "iso:1293811200"])
         # The shell splits the query at spaces.
-        self.assertEqual(self.initial(["2011-01-01", "00:00:00"]), ["2011-01-01 00:00:00"])
-        self.assertEqual(self.initial(["１２９３８１１２００"]), ["１２９３８１１２００"])
+        self.assertEqual(self.initial(["2011-01-01", "00:00:00"]), ["s:2011-01-01 00:00:00", "ms:2011-01-01 00:00:00"])
+        self.assertEqual(self.initial(["１２９３８１１２００"]),
+                         ["local:１２９３８１１２００", "utc:１２９３８１１２００", "iso:１２９３８１１２００"])
         for silent in (["2011"], ["firefox"], ["2011-02-30"], ["1293811200", "x"], []):
             self.assertEqual(self.initial(silent), [], silent)
 
@@ -328,19 +330,43 @@ class ShellSearchProvider(unittest.TestCase):
             return call(SHELL, "GetSubsearchResultSet", ("(asas)", (previous, terms)), "(as)")[0]
 
         # Typing on: each longer query is read afresh.
-        self.assertEqual(subsearch([], ["1293811200"]), ["1293811200"])
-        self.assertEqual(subsearch(["1293811200"], ["12938112001"]), ["12938112001"])
-        self.assertEqual(subsearch(["1293811200"], ["1293811200x"]), [])
+        self.assertEqual(subsearch([], ["1293811200"])[0], "local:1293811200")
+        self.assertEqual(subsearch(["local:1293811200"], ["12938112001"])[0], "local:12938112001")
+        self.assertEqual(subsearch(["local:1293811200"], ["1293811200x"]), [])
 
     def test_result_metas(self):
-        metas = call(SHELL, "GetResultMetas",
-                     ("(as)", (["1293811200", "2011-01-01 00:00:00", "1293811200123", "nothing"],)), "(aa{sv})")[0]
+        ids = ["local:1293811200", "iso:1293811200", "ms:2011-01-01 00:00:00", "utc:1293811200123", "nothing",
+               "s:1293811200", "local:nothing", "iso:@1293811200123"]
+        metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
         self.assertEqual(metas, [
-            SHANGHAI_META("1293811200", "2011-01-01 00:00:00", "时间戳 1293811200 → 本地时间（Asia/Shanghai）"),
-            SHANGHAI_META("2011-01-01 00:00:00", "1293811200", "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳"),
-            SHANGHAI_META("1293811200123", "2011-01-01 00:00:00.123",
-                          "毫秒时间戳 1293811200123 → 本地时间（Asia/Shanghai）"),
+            SHANGHAI_META("local:1293811200", "2011-01-01 00:00:00", "时间戳 1293811200 → 本地时间（Asia/Shanghai）"),
+            SHANGHAI_META("iso:1293811200", "2011-01-01T00:00:00+08:00", "时间戳 1293811200 → ISO 8601（Asia/Shanghai）"),
+            SHANGHAI_META("ms:2011-01-01 00:00:00", "1293811200000",
+                          "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 毫秒时间戳"),
+            SHANGHAI_META("utc:1293811200123", "2010-12-31 16:00:00.123", "毫秒时间戳 1293811200123 → UTC 时间"),
         ])
+
+    def test_now(self):
+        """The current time, read when the query comes: the ids carry the instant, so that the metas
+        asked for later give the same value."""
+        for query in (["now"], ["ＮＯＷ"], ["现在"], ["时间戳"], ["Timestamp"], ["unix"]):
+            before = time.time()
+            ids = self.initial(query)
+            after = time.time()
+            self.assertEqual([i.split(":", 1)[0] for i in ids], ["s", "ms", "local"], query)
+            metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
+            seconds, milliseconds, local = (meta["name"] for meta in metas)
+            self.assertLessEqual(int(before), int(seconds))
+            self.assertLessEqual(int(seconds), after)
+            self.assertEqual(int(milliseconds) // 1000, int(seconds))
+            self.assertLessEqual(before * 1000 - 1, int(milliseconds))
+            self.assertLessEqual(int(milliseconds), after * 1000 + 1)
+            shanghai = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(int(seconds) + 8 * 3600))
+            self.assertEqual(local, shanghai)
+            self.assertEqual([meta["description"] for meta in metas],
+                             ["当前时间 → 时间戳", "当前时间 → 毫秒时间戳", "当前时间 → 本地时间（Asia/Shanghai）"])
+            time.sleep(0.002)  # a later instant, and still the same rows for these ids
+            self.assertEqual(call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0], metas)
 
 
 class Runner(unittest.TestCase):
@@ -348,17 +374,28 @@ class Runner(unittest.TestCase):
         return call(RUNNER, "Match", ("(s)", (query,)), "(a(sssida{sv}))")[0]
 
     def test_match(self):
-        self.assertEqual(self.match(" 1293811200 "), [(
-            " 1293811200 ", "2011-01-01 00:00:00", "zov-oziror", 100, 1.0,
-            {"subtext": "时间戳 1293811200 → 本地时间（Asia/Shanghai）", "actions": []})])
-        self.assertEqual(self.match("２０１１－０１－０１"), [(
-            "２０１１－０１－０１", "1293811200", "zov-oziror", 100, 1.0,
-            {"subtext": "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳", "actions": []})])
+        # KRunner sorts by relevance: the rows in their order, the dialog's first.
+        self.assertEqual(self.match(" 1293811200 "), [
+            ("local: 1293811200 ", "2011-01-01 00:00:00", "zov-oziror", 100, 1.0,
+             {"subtext": "时间戳 1293811200 → 本地时间（Asia/Shanghai）", "actions": ["open"]}),
+            ("utc: 1293811200 ", "2010-12-31 16:00:00", "zov-oziror", 100, 0.9,
+             {"subtext": "时间戳 1293811200 → UTC 时间", "actions": ["open"]}),
+            ("iso: 1293811200 ", "2011-01-01T00:00:00+08:00", "zov-oziror", 100, 0.8,
+             {"subtext": "时间戳 1293811200 → ISO 8601（Asia/Shanghai）", "actions": ["open"]}),
+        ])
+        self.assertEqual(self.match("２０１１－０１－０１"), [
+            ("s:２０１１－０１－０１", "1293811200", "zov-oziror", 100, 1.0,
+             {"subtext": "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳", "actions": ["open"]}),
+            ("ms:２０１１－０１－０１", "1293811200000", "zov-oziror", 100, 0.9,
+             {"subtext": "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 毫秒时间戳", "actions": ["open"]}),
+        ])
+        now = self.match("NOW")
+        self.assertEqual([(m[0].split(":", 1)[0], m[4]) for m in now], [("s", 1.0), ("ms", 0.9), ("local", 0.8)])
         for silent in ("2011", "firefox", "2011-02-30", "99999999999", ""):
             self.assertEqual(self.match(silent), [], silent)
 
     def test_actions(self):
-        self.assertEqual(call(RUNNER, "Actions", None, "(a(sss))"), ([],))
+        self.assertEqual(call(RUNNER, "Actions", None, "(a(sss))"), ([("open", "打开 zov-oziror", "zov-oziror")],))
 
 
 class OpeningTheProgram(unittest.TestCase):
@@ -411,9 +448,12 @@ class OpeningTheProgram(unittest.TestCase):
             os.kill(pid, signal.SIGTERM)
             wait_until(lambda: pid not in processes_of(PROGRAM_EXE), "the program ended")
 
-    def test_activate_result(self):
-        self.opens_program(
-            lambda: call(SHELL, "ActivateResult", ("(sasu)", ("1293811200", ["1293811200"], 123456)), "()"), 123456)
+    def test_activate_result_opens_nothing(self):
+        # The shell has copied the row's value itself. The program, had it been started, would be
+        # there by the time the call is answered (it is started before the answer).
+        before = processes_of(PROGRAM_EXE)
+        call(SHELL, "ActivateResult", ("(sasu)", ("local:1293811200", ["1293811200"], 123456)), "()")
+        self.assertEqual(processes_of(PROGRAM_EXE) - before, set())
 
     def test_launch_search(self):
         self.opens_program(lambda: call(SHELL, "LaunchSearch", ("(asu)", (["2011-01-01"], 4294967295)), "()"),
@@ -422,8 +462,53 @@ class OpeningTheProgram(unittest.TestCase):
     def test_no_time_no_startup_notification(self):
         self.opens_program(lambda: call(SHELL, "LaunchSearch", ("(asu)", (["2011-01-01"], 0)), "()"))
 
-    def test_run(self):
-        self.opens_program(lambda: call(RUNNER, "Run", ("(ss)", ("1293811200", "")), "()"))
+    def test_run_without_a_clipboard_service(self):
+        self.opens_program(lambda: call(RUNNER, "Run", ("(ss)", ("local:1293811200", "")), "()"))
+
+    def test_run_open_action(self):
+        self.opens_program(lambda: call(RUNNER, "Run", ("(ss)", ("local:1293811200", "open")), "()"))
+
+
+KLIPPER_XML = """<node><interface name="org.kde.klipper.klipper">
+  <method name="setClipboardContents"><arg type="s" direction="in"/></method>
+</interface></node>"""
+
+
+class RunCopies(unittest.TestCase):
+    """Run puts the row's value on the clipboard through Plasma's clipboard service, and opens
+    nothing: a stand-in for the service, on the test's own connection."""
+
+    def test_run_copies_the_value(self):
+        copied = []
+
+        def method_call(_connection, _sender, _path, _interface, method, parameters, invocation):
+            copied.append((method, parameters.unpack()))
+            invocation.return_value(None)
+
+        info = Gio.DBusNodeInfo.new_for_xml(KLIPPER_XML).interfaces[0]
+        registration = connection.register_object("/klipper", info, method_call, None, None)
+        owned = bus_call("RequestName", ("(su)", ("org.kde.klipper", 4)), "(u)")
+        self.assertEqual(owned, 1)
+        try:
+            before = processes_of(PROGRAM_EXE)
+            for match, value in (("iso:1293811200", "2011-01-01T00:00:00+08:00"), ("ms:2011-01-01", "1293811200000")):
+                # Asked without blocking: the stand-in answers on this same connection meanwhile.
+                loop = GLib.MainLoop()
+                replies = []
+
+                def replied(source, result):
+                    replies.append(source.call_finish(result))
+                    loop.quit()
+
+                connection.call(NAME, PATH, RUNNER, "Run", GLib.Variant("(ss)", (match, "")), None,
+                                Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None, replied)
+                loop.run()
+                self.assertEqual(copied[-1], ("setClipboardContents", (value,)))
+            self.assertEqual(len(copied), 2)
+            self.assertEqual(processes_of(PROGRAM_EXE) - before, set())
+        finally:
+            bus_call("ReleaseName", ("(s)", ("org.kde.klipper",)), "(u)")
+            connection.unregister_object(registration)
 
 
 if __name__ == "__main__":
