@@ -261,6 +261,11 @@ void CRunnerAdaptor::Run(const QString& matchId, const QString& actionId)
     });
 }
 
+void CRunnerAdaptor::Teardown()
+{
+    m_service->Touch();
+}
+
 QDBusArgument& operator<<(QDBusArgument& argument, const RunnerMatch& match)
 {
     argument.beginStructure();

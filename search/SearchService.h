@@ -123,6 +123,8 @@ public slots:
     QList<RunnerAction> Actions();
     QList<RunnerMatch> Match(const QString& query);
     void Run(const QString& matchId, const QString& actionId);
+    // The end of a match session: the service keeps nothing between calls to clear.
+    void Teardown();
 
 private:
     QList<RunnerMatch> Matches(const QString& query);
