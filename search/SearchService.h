@@ -42,7 +42,7 @@ public:
     void SetIdleTime(std::chrono::milliseconds idle);
     // The rows for a query, each with its id: "<form>:<subject>", the subject being the query, or
     // for the current time "@" and its instant in milliseconds, read from the clock now. The id
-    // alone gives its row again (Row), with the same value.
+    // alone gives its row again (RowOf), with the same value.
     struct Row {
         QString id;
         SearchAnswer answer;

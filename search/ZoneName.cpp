@@ -83,13 +83,14 @@ bool IsPosixRule(std::string_view value)
 std::string ZoneName(std::string_view tz, const std::filesystem::path& database,
     const std::filesystem::path& localtime, const std::filesystem::path& zoneNameFile)
 {
-    if (!tz.empty()) {
-        // ":Asia/Shanghai" and ":/usr/share/zoneinfo/Asia/Shanghai" name a zone file too.
-        std::string_view value = tz;
-        if (value.front() == ':')
-            value.remove_prefix(1);
+    // ":Asia/Shanghai" and ":/usr/share/zoneinfo/Asia/Shanghai" name a zone file too; ":" alone
+    // is the host's zone, as unset.
+    std::string_view value = tz;
+    if (!value.empty() && value.front() == ':')
+        value.remove_prefix(1);
+    if (!value.empty()) {
         // An absolute path stays as it is.
-        if (!value.empty() && IsZoneFile(database / value)) {
+        if (IsZoneFile(database / value)) {
             const std::string name = NameInDatabase(value);
             return name.empty() ? std::string(value) : name;
         }

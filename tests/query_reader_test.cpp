@@ -46,14 +46,18 @@ template <std::size_t N> std::vector<ZoneRow> InZone(const char* zone, const Row
 }
 
 // "shown twice: the later" -> "shown_twice__the_later"
-std::string RowName(const testing::TestParamInfo<ZoneRow>& info)
+std::string TestName(std::string name)
 {
-    std::string name = info.param.row.name;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     }
     return name;
+}
+
+std::string RowName(const testing::TestParamInfo<ZoneRow>& info)
+{
+    return TestName(info.param.row.name);
 }
 
 class QueryReaderTest : public testing::TestWithParam<ZoneRow> { };
@@ -306,12 +310,7 @@ std::vector<RowsCase> RowsIn(const char* zone)
 
 std::string RowsName(const testing::TestParamInfo<RowsCase>& info)
 {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    }
-    return name;
+    return TestName(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShanghaiRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Asia/Shanghai")), RowsName);
@@ -402,8 +401,9 @@ TEST_F(ZoneNameTest, TzWhenSetAndNotEmpty)
         // Cut after 40 bytes, not inside a character.
         {"时区时区时区时区时区", "TZ=时区时区时区时区时区 不是时区，按 UTC 计"},
         {"时区时区时区时区时区时区时区时区时区时区", "TZ=时区时区时区时区时区时区时… 不是时区，按 UTC 计"},
-        // Empty as unset: the host's zone, here none at all.
+        // Empty as unset, and ":" alone: the host's zone, here none at all.
         {"", "UTC"},
+        {":", "UTC"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Name(row.tz), row.name) << "TZ=" << row.tz;
