@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         || (milliseconds && answer->title.substr(19) != u"." + digits.substr(digits.size() - 3)))
         Fault("a title that is not the timestamp's local text", query, *answer);
     // ISO 8601: the local text with a T, the fraction, and an offset.
-    if (answers.size() != 3 || answers[2].title.substr(0, 10) != text.substr(0, 10) || answers[2].title[10] != u'T'
+    if (answers.size() != 3 || answers[2].title.substr(0, 10) != text.substr(0, 10)
+        || answers[2].title[10] != u'T'
         || answers[2].title.substr(11, answer->title.size() - 11) != answer->title.substr(11)
         || (answers[2].title[answer->title.size()] != u'+' && answers[2].title[answer->title.size()] != u'-'))
         Fault("an ISO 8601 row that is not the local text with its offset", query, answers.back());

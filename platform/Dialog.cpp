@@ -233,7 +233,8 @@ bool CDialog::CreateWindowFromTemplate()
                 // unannounced, and the shortage is reported as a handler's is: nothing may leave
                 // here into Qt's event loop.
                 const auto reportShortage = [this] {
-                    ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+                    ReportException(
+                        CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
                 };
                 std::optional<CommandAnnouncement> announcement;
                 try {

@@ -23,8 +23,9 @@ int SpawnOwnJob(pid_t& pid, const char* program, char* const argv[], ProgramLook
         error = posix_spawnattr_setsigmask(&attributes, &noSignal);
     if (error == 0) {
         char* const* const envp = environment != nullptr ? environment : environ;
-        error = lookup == ProgramLookup::SearchPath ? posix_spawnp(&pid, program, actions, &attributes, argv, envp)
-                                                    : posix_spawn(&pid, program, actions, &attributes, argv, envp);
+        error = lookup == ProgramLookup::SearchPath
+            ? posix_spawnp(&pid, program, actions, &attributes, argv, envp)
+            : posix_spawn(&pid, program, actions, &attributes, argv, envp);
     }
     posix_spawnattr_destroy(&attributes);
     return error;

@@ -90,7 +90,8 @@ int main(int argc, char* argv[])
         }
         const std::uint64_t calls = service.Calls();
         bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"),
+            QStringLiteral("Ping")));
         QCoreApplication::sendPostedEvents();
         if (service.Calls() == calls)
             app.quit(); // nor do their answers wait: they went before the question

@@ -39,8 +39,8 @@ std::string StartupNotification(std::uint32_t timestamp, std::uint64_t sequence)
     // The form launchers use: who started it and which start it is, then "_TIME" and the time of
     // the user's action, which window managers read from the identifier alone when they were sent
     // no startup message (the service has no display to send one on).
-    return "DESKTOP_STARTUP_ID=zov-oziror-search-" + std::to_string(::getpid()) + "-" + std::to_string(sequence)
-        + "_TIME" + std::to_string(timestamp);
+    return "DESKTOP_STARTUP_ID=zov-oziror-search-" + std::to_string(::getpid()) + "-"
+        + std::to_string(sequence) + "_TIME" + std::to_string(timestamp);
 }
 
 bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& environment)

@@ -104,13 +104,14 @@ std::u16string OffsetText(std::u16string_view localText, std::int64_t seconds)
             value = value * 10 + (c - u'0');
         return value;
     };
-    const std::int64_t wall = calendar::DaysFromCivil(field(0, 4), static_cast<int>(field(5, 2)),
-                                  static_cast<int>(field(8, 2)))
+    const std::int64_t wall
+        = calendar::DaysFromCivil(field(0, 4), static_cast<int>(field(5, 2)), static_cast<int>(field(8, 2)))
             * calendar::kSecondsPerDay
         + field(11, 2) * 3600 + field(14, 2) * 60 + field(17, 2);
     const std::int64_t offset = wall - seconds;
     const std::int64_t size = offset < 0 ? -offset : offset;
-    std::u16string text = (offset < 0 ? u"-" : u"+") + TwoDigits(size / 3600) + u":" + TwoDigits(size / 60 % 60);
+    std::u16string text
+        = (offset < 0 ? u"-" : u"+") + TwoDigits(size / 3600) + u":" + TwoDigits(size / 60 % 60);
     if (size % 60 != 0)
         text += u":" + TwoDigits(size % 60);
     return text;
@@ -273,7 +274,8 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(std::string_view text) const
         return {}; // a field out of its range (hour 24), or outside the span
     }
 
-    const std::u16string read = u"本地时间（" + m_zoneName + u"）" + Widen(date) + u" " + Widen(time) + u" → ";
+    const std::u16string read
+        = u"本地时间（" + m_zoneName + u"）" + Widen(date) + u" " + Widen(time) + u" → ";
     std::u16string note;
     switch (reading->rule) {
     case LocalTimeRule::Once:

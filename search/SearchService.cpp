@@ -110,12 +110,14 @@ std::optional<SearchAnswer> CSearchService::RowOf(const QString& id)
 
 bool CSearchService::CopyToClipboard(const QString& text)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.klipper"), QStringLiteral("/klipper"),
-        QStringLiteral("org.kde.klipper.klipper"), QStringLiteral("setClipboardContents"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(QStringLiteral("org.kde.klipper"), QStringLiteral("/klipper"),
+            QStringLiteral("org.kde.klipper.klipper"), QStringLiteral("setClipboardContents"));
     call << text;
     // There or not: nothing is started for it.
     call.setAutoStartService(false);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, kClipboardWaitMs).type() == QDBusMessage::ReplyMessage;
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, kClipboardWaitMs).type()
+        == QDBusMessage::ReplyMessage;
 }
 
 void CSearchService::OpenProgram(std::uint32_t timestamp)
@@ -211,8 +213,8 @@ QList<RunnerAction> CRunnerAdaptor::Actions()
 {
     m_service->Touch();
     return Answered(*this, [] {
-        return QList<RunnerAction> {
-            {QString::fromLatin1(kOpenAction), QStringLiteral("打开 zov-oziror"), QString::fromLatin1(kProgramIconName)}};
+        return QList<RunnerAction> {{QString::fromLatin1(kOpenAction), QStringLiteral("打开 zov-oziror"),
+            QString::fromLatin1(kProgramIconName)}};
     });
 }
 

@@ -32,7 +32,8 @@ class CSearchService : public QObject {
 public:
     // idle: how long the service waits for a call before it emits Idle. program: what activating
     // a result starts, with `environment` (see ProgramEnvironment).
-    CSearchService(std::chrono::milliseconds idle, std::filesystem::path program, std::vector<std::string> environment);
+    CSearchService(
+        std::chrono::milliseconds idle, std::filesystem::path program, std::vector<std::string> environment);
 
     // Every call counts as use: each of these starts the idle time again.
     void Touch();

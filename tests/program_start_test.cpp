@@ -36,8 +36,8 @@ TEST(ProgramEnvironment, TheSessionsLessTheServicesOwn)
         nullptr,
     };
     EXPECT_EQ(ProgramEnvironment(environment),
-        (std::vector<std::string> {"HOME=/home/user", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "TZ=",
-            "DBUS_STARTER_ADDRESS_NOT=kept", "WAYLAND_DISPLAY=wayland-0"}));
+        (std::vector<std::string> {"HOME=/home/user", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+            "TZ=", "DBUS_STARTER_ADDRESS_NOT=kept", "WAYLAND_DISPLAY=wayland-0"}));
     const char* const none[] = {nullptr};
     EXPECT_TRUE(ProgramEnvironment(none).empty());
 }
@@ -92,7 +92,7 @@ TEST_F(StartProgramTest, OnlyTheGivenEnvironmentAndNoDescriptorBeyondStandardErr
     // A descriptor the service holds without close-on-exec, as one it was started with.
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    struct stat pipeStat {};
+    struct stat pipeStat { };
     ASSERT_EQ(::fstat(ends[0], &pipeStat), 0);
     ::setenv("ZOV_PROGRAM_START_TEST_OWN", "the starter's own", 1);
 

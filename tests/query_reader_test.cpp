@@ -226,7 +226,8 @@ const std::vector<RowsCase> kRowsCases = {
         {
             {"local", u"2011-01-01 00:00:00.007", u"毫秒时间戳 1293811200007 → 本地时间（Asia/Shanghai）"},
             {"utc", u"2010-12-31 16:00:00.007", u"毫秒时间戳 1293811200007 → UTC 时间"},
-            {"iso", u"2011-01-01T00:00:00.007+08:00", u"毫秒时间戳 1293811200007 → ISO 8601（Asia/Shanghai）"},
+            {"iso", u"2011-01-01T00:00:00.007+08:00",
+                u"毫秒时间戳 1293811200007 → ISO 8601（Asia/Shanghai）"},
         }},
     {"date-time: seconds, milliseconds", "Asia/Shanghai", u"2011-01-01 08:00:00",
         {
@@ -267,9 +268,11 @@ const std::vector<RowsCase> kRowsCases = {
     {"a skipped time keeps its note in both rows", "America/New_York", u"2011-03-13 02:30:00",
         {
             {"s", u"1299997800",
-                u"本地时间（America/New_York）2011-03-13 02:30:00 → 时间戳；时钟跳过了此时刻，按 2011-03-13 01:30:00 计"},
+                u"本地时间（America/New_York）2011-03-13 02:30:00 → 时间戳；时钟跳过了此时刻，按 2011-03-13 "
+                u"01:30:00 计"},
             {"ms", u"1299997800000",
-                u"本地时间（America/New_York）2011-03-13 02:30:00 → 毫秒时间戳；时钟跳过了此时刻，按 2011-03-13 01:30:00 "
+                u"本地时间（America/New_York）2011-03-13 02:30:00 → 毫秒时间戳；时钟跳过了此时刻，按 "
+                u"2011-03-13 01:30:00 "
                 u"计"},
         }},
     {"Irish summer time: +01:00", "Europe/Dublin", u"1309518000",
@@ -313,19 +316,23 @@ std::string RowsName(const testing::TestParamInfo<RowsCase>& info)
     return TestName(info.param.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShanghaiRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Asia/Shanghai")), RowsName);
-INSTANTIATE_TEST_SUITE_P(NewYorkRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("America/New_York")), RowsName);
-INSTANTIATE_TEST_SUITE_P(DublinRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Europe/Dublin")), RowsName);
+INSTANTIATE_TEST_SUITE_P(
+    ShanghaiRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Asia/Shanghai")), RowsName);
+INSTANTIATE_TEST_SUITE_P(
+    NewYorkRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("America/New_York")), RowsName);
+INSTANTIATE_TEST_SUITE_P(
+    DublinRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Europe/Dublin")), RowsName);
 
 // --- The current time -------------------------------------------------------------------------
 
 TEST(QueryReaderNow, TheWordsThatAskForIt)
 {
-    for (const std::u16string_view query : {u"now", u"NOW", u"Now", u" now ", u"ｎｏｗ", u"ＮＯＷ", u"现在", u"\u3000现在\u3000",
-             u"时间戳", u"timestamp", u"TimeStamp", u"ｔｉｍｅｓｔａｍｐ", u"unix", u"UNIX", u"Ｕｎｉｘ"})
+    for (const std::u16string_view query :
+        {u"now", u"NOW", u"Now", u" now ", u"ｎｏｗ", u"ＮＯＷ", u"现在", u"\u3000现在\u3000", u"时间戳",
+            u"timestamp", u"TimeStamp", u"ｔｉｍｅｓｔａｍｐ", u"unix", u"UNIX", u"Ｕｎｉｘ"})
         EXPECT_TRUE(CQueryReader::AsksForNow(query)) << testing::PrintToString(std::u16string(query));
-    for (const std::u16string_view query : {u"", u" ", u"no", u"nowx", u"now now", u"现", u"unix time", u"1293811200",
-             u"timestamps", u"ｎｏ"})
+    for (const std::u16string_view query :
+        {u"", u" ", u"no", u"nowx", u"now now", u"现", u"unix time", u"1293811200", u"timestamps", u"ｎｏ"})
         EXPECT_FALSE(CQueryReader::AsksForNow(query)) << testing::PrintToString(std::u16string(query));
     // A word for the current time is no conversion.
     EXPECT_TRUE(CQueryReader(u"UTC").Read(u"now").empty());
@@ -337,11 +344,12 @@ TEST(QueryReaderNow, SecondsMillisecondsAndTheLocalTimeOfTheInstantGiven)
     if (tz == nullptr || std::string(tz) != "Asia/Shanghai")
         GTEST_SKIP() << "needs a process started with TZ Asia/Shanghai (ctest runs it so)";
     const CQueryReader reader(u"Asia/Shanghai");
-    EXPECT_EQ(reader.ReadNow(1293811200123), (std::vector<SearchAnswer> {
-                                                 {"s", u"1293811200", u"当前时间 → 时间戳"},
-                                                 {"ms", u"1293811200123", u"当前时间 → 毫秒时间戳"},
-                                                 {"local", u"2011-01-01 00:00:00", u"当前时间 → 本地时间（Asia/Shanghai）"},
-                                             }));
+    EXPECT_EQ(reader.ReadNow(1293811200123),
+        (std::vector<SearchAnswer> {
+            {"s", u"1293811200", u"当前时间 → 时间戳"},
+            {"ms", u"1293811200123", u"当前时间 → 毫秒时间戳"},
+            {"local", u"2011-01-01 00:00:00", u"当前时间 → 本地时间（Asia/Shanghai）"},
+        }));
     EXPECT_EQ(reader.ReadNow(0).front().title, u"0");
     EXPECT_TRUE(reader.ReadNow(-1).empty());
     EXPECT_TRUE(reader.ReadNow(32535216000000).empty()); // its local time is past the span
@@ -397,7 +405,8 @@ TEST_F(ZoneNameTest, TzWhenSetAndNotEmpty)
         {"CST", "TZ=CST 不是时区，按 UTC 计"},
         {"AB-8", "TZ=AB-8 不是时区，按 UTC 计"},
         {"<AB>-8", "TZ=<AB>-8 不是时区，按 UTC 计"},
-        {(m_root / "passwd").string(), "TZ=" + (m_root / "passwd").string().substr(0, 40) + "… 不是时区，按 UTC 计"},
+        {(m_root / "passwd").string(),
+            "TZ=" + (m_root / "passwd").string().substr(0, 40) + "… 不是时区，按 UTC 计"},
         // Cut after 40 bytes, not inside a character.
         {"时区时区时区时区时区", "TZ=时区时区时区时区时区 不是时区，按 UTC 计"},
         {"时区时区时区时区时区时区时区时区时区时区", "TZ=时区时区时区时区时区时区时… 不是时区，按 UTC 计"},
