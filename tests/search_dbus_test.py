@@ -417,8 +417,13 @@ class OpeningTheProgram(unittest.TestCase):
         self.assertEqual(len(started), 1)
         pid = started.pop()
         try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                self.assertEqual(f.read().split(b"\0")[:-1], [PROGRAM_EXE.encode()])
+            # Read once the exec has set it up: the new executable shows a moment before its
+            # arguments do.
+            def command_line():
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    return f.read()
+            self.assertEqual(wait_until(command_line, "the program's command line").split(b"\0")[:-1],
+                             [PROGRAM_EXE.encode()])
             with open(f"/proc/{pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
             self.assertEqual(int(fields[3]), pid, "not the leader of a session of its own")
