@@ -6,7 +6,7 @@
 extern char** environ; // NOLINT: the C library's, for posix_spawn
 
 int SpawnOwnJob(pid_t& pid, const char* program, char* const argv[], ProgramLookup lookup,
-    const posix_spawn_file_actions_t* actions)
+    const posix_spawn_file_actions_t* actions, char* const environment[])
 {
     sigset_t everySignal;
     sigfillset(&everySignal);
@@ -22,9 +22,10 @@ int SpawnOwnJob(pid_t& pid, const char* program, char* const argv[], ProgramLook
     if (error == 0)
         error = posix_spawnattr_setsigmask(&attributes, &noSignal);
     if (error == 0) {
+        char* const* const envp = environment != nullptr ? environment : environ;
         error = lookup == ProgramLookup::SearchPath
-            ? posix_spawnp(&pid, program, actions, &attributes, argv, environ)
-            : posix_spawn(&pid, program, actions, &attributes, argv, environ);
+            ? posix_spawnp(&pid, program, actions, &attributes, argv, envp)
+            : posix_spawn(&pid, program, actions, &attributes, argv, envp);
     }
     posix_spawnattr_destroy(&attributes);
     return error;

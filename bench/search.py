@@ -8,8 +8,8 @@ For each program, in rounds that alternate which goes first (the first two round
               time the service's process spends per call (all its threads, over all the calls:
               its own time, whatever else the machine runs);
   peak        its peak resident memory (VmHWM) after those calls.
-The search service answers GetResultMetas(["1293811200"]) and Match("2011-01-01 00:00:00") in
-turn, the echo service Echo(["1293811200"]). Prints the medians and the ratios.
+The search service answers GetResultMetas of a timestamp's three rows, Match("2011-01-01 00:00:00")
+and Match("now") in turn, the echo service Echo(["1293811200"]). Prints the medians and the ratios.
 
 Usage: bench/search.py [build dir] [rounds] [calls per round]    (defaults: build 25 400)
 Debian's python3 with python3-gi.
@@ -39,10 +39,12 @@ SEARCH = {
     "first": ("/org/example/zov_oziror/SearchProvider", "org.gnome.Shell.SearchProvider2", "GetInitialResultSet",
               GLib.Variant("(as)", (["1293811200"],))),
     "queries": [
+        # The metas of a timestamp's three rows, as the shell asks them.
         ("/org/example/zov_oziror/SearchProvider", "org.gnome.Shell.SearchProvider2", "GetResultMetas",
-         GLib.Variant("(as)", (["1293811200"],))),
+         GLib.Variant("(as)", (["local:1293811200", "utc:1293811200", "iso:1293811200"],))),
         ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match",
          GLib.Variant("(s)", ("2011-01-01 00:00:00",))),
+        ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match", GLib.Variant("(s)", ("now",))),
     ],
 }
 ECHO_CALL = ("/org/example/zov_oziror/Echo", "org.example.zov_oziror.Echo", "Echo", GLib.Variant("(as)", (["1293811200"],)))

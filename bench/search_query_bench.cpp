@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -28,6 +29,18 @@ BENCHMARK_CAPTURE(Read, milliseconds, u"1293811200123");
 BENCHMARK_CAPTURE(Read, local_time, u"2011-01-01 00:00:00");
 BENCHMARK_CAPTURE(Read, full_width_date, u"２０１１－０１－０１");
 BENCHMARK_CAPTURE(Read, no_answer_word, u"firefox");
+
+// The current time's rows, for an instant the service read from its clock.
+void ReadNow(benchmark::State& state)
+{
+    constexpr std::int64_t kInstant = 1797450700123;
+    benchmark::DoNotOptimize(Reader().ReadNow(kInstant));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CQueryReader::AsksForNow(u"now"));
+        benchmark::DoNotOptimize(Reader().ReadNow(kInstant));
+    }
+}
+BENCHMARK(ReadNow);
 BENCHMARK_CAPTURE(Read, no_answer_short_number, u"2011");
 
 } // namespace

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,9 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size; ++i)
         query += Character(data[i]);
 
-    const std::optional<SearchAnswer> answer = reader.Read(query);
-    if (!answer)
+    const std::vector<SearchAnswer> answers = reader.Read(query);
+    if (answers.empty())
         return 0;
+    // The first row is the dialog's form; the others are the same value in other forms.
+    const SearchAnswer* answer = &answers.front();
     if (answer->title.empty() || answer->description.find(g_zone) == std::u16string::npos)
         Fault("an answer without a title or without the zone", query, *answer);
 
@@ -111,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (answer->title.size() > 11
             || CTimeValue(Number(answer->title)).FormatTime(TIME_TEXT_FORMAT) != expected)
             Fault("a timestamp whose text is not the local time read", query, *answer);
+        if (answers.size() != 2 || answers[1].title != answer->title + u"000")
+            Fault("milliseconds that are not the seconds' thousandfold", query, answers.back());
         return 0;
     }
 
@@ -128,9 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         || answer->title.size() != (milliseconds ? 23u : 19u)
         || (milliseconds && answer->title.substr(19) != u"." + digits.substr(digits.size() - 3)))
         Fault("a title that is not the timestamp's local text", query, *answer);
-    const std::optional<SearchAnswer> back = reader.Read(text);
-    if (!back || !AllDigits(back->title)
-        || CTimeValue(Number(back->title)).FormatTime(TIME_TEXT_FORMAT) != text)
+    // ISO 8601: the local text with a T, the fraction, and an offset.
+    if (answers.size() != 3 || answers[2].title.substr(0, 10) != text.substr(0, 10)
+        || answers[2].title[10] != u'T'
+        || answers[2].title.substr(11, answer->title.size() - 11) != answer->title.substr(11)
+        || (answers[2].title[answer->title.size()] != u'+' && answers[2].title[answer->title.size()] != u'-'))
+        Fault("an ISO 8601 row that is not the local text with its offset", query, answers.back());
+    const std::vector<SearchAnswer> back = reader.Read(text);
+    if (back.empty() || !AllDigits(back.front().title)
+        || CTimeValue(Number(back.front().title)).FormatTime(TIME_TEXT_FORMAT) != text)
         Fault("a local text that does not read back as its instant", query, *answer);
     return 0;
 }

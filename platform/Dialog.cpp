@@ -196,6 +196,11 @@ LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT ke
     return result;
 }
 
+void CDialog::ReportOutOfMemory()
+{
+    ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+}
+
 void CDialog::ReportException(std::u16string_view text, UINT type)
 {
     try {

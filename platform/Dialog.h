@@ -64,6 +64,9 @@ public:
     // Sends a message through this dialog's window procedure: map lookup, else default handling,
     // with whatever escapes a handler caught and reported.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, UINT keyState = 0);
+    // Reports memory running out in a backend's own work around a message (outside any handler),
+    // as the window procedure reports it from a handler.
+    void ReportOutOfMemory();
 
     [[nodiscard]] const DialogTemplate& GetTemplate() const { return m_template; }
     [[nodiscard]] CDialog* GetParent() const { return m_parent; }

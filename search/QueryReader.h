@@ -1,23 +1,29 @@
 #pragma once
-// What a desktop's search field holds, read as a timestamp or as a local date-time, and the answer
-// the search service shows for it. Plain C++ on the time value: no Qt, no D-Bus, no file.
+// What a desktop's search field holds, read as a timestamp, a local date-time or a question for
+// the current time, and the rows the search service shows for it. Plain C++ on the time value: no
+// Qt, no D-Bus, no file, no clock (the service passes the time).
 //
-// Forms read (after leading and trailing spaces are dropped, and full-width digits, dashes, colons
-// and spaces are taken as their ASCII forms, as a Chinese input method types them):
-//   1293811200            9 to 11 digits: seconds since 1970-01-01 00:00:00 UTC -> local text
-//   1293811200123         12 to 14 digits: milliseconds -> local text with ".mmm"
-//   2011-01-01 00:00:00   local date-time in the dialog's text form -> seconds
-//   2011-01-01            a date alone, meaning 00:00:00 -> seconds
+// Forms read (after leading and trailing spaces are dropped, and full-width digits, letters,
+// dashes, colons and spaces are taken as their ASCII forms, as a Chinese input method types them):
+//   1293811200            9 to 11 digits: seconds since 1970-01-01 00:00:00 UTC
+//                         -> local text, UTC text, ISO 8601 with the offset
+//   1293811200123         12 to 14 digits: milliseconds -> the same, each with ".mmm"
+//   2011-01-01 00:00:00   local date-time in the dialog's text form -> seconds, milliseconds
+//   2011-01-01            a date alone, meaning 00:00:00 -> the same
+//   now 现在 时间戳 timestamp unix   (any case) the current time -> seconds, milliseconds, local text
 // Everything else, and every value outside the time value's span or an impossible date, reads as
-// nothing: a desktop asks on every keystroke, so most queries are none of these.
+// nothing: a desktop asks on every keystroke, so most queries are none of these. The first row is
+// always the one the dialog would show.
 
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SearchAnswer {
-    std::u16string title; // the converted value
-    std::u16string description; // what was read, and in which zone
+    std::string form; // which form the title is in: "local", "utc", "iso", "s" or "ms"
+    std::u16string title; // the value
+    std::u16string description; // what was read, and what the title is
     friend bool operator==(const SearchAnswer&, const SearchAnswer&) = default;
 };
 
@@ -26,13 +32,18 @@ public:
     // zoneName: how the descriptions name the zone the time value uses (see ZoneName.h).
     explicit CQueryReader(std::u16string zoneName);
 
-    [[nodiscard]] std::optional<SearchAnswer> Read(std::u16string_view query) const;
+    // True when the query asks for the current time: its rows are then ReadNow's.
+    [[nodiscard]] static bool AsksForNow(std::u16string_view query);
+    // The rows for a timestamp or a local date-time; none for anything else.
+    [[nodiscard]] std::vector<SearchAnswer> Read(std::u16string_view query) const;
+    // The rows for the current time, given in milliseconds since 1970-01-01 00:00:00 UTC; none
+    // outside the span.
+    [[nodiscard]] std::vector<SearchAnswer> ReadNow(std::int64_t milliseconds) const;
 
 private:
     // Each takes the query in ASCII, trimmed.
-    [[nodiscard]] std::optional<SearchAnswer> ReadSeconds(std::string_view digits) const;
-    [[nodiscard]] std::optional<SearchAnswer> ReadMilliseconds(std::string_view digits) const;
-    [[nodiscard]] std::optional<SearchAnswer> ReadLocal(std::string_view text) const;
+    [[nodiscard]] std::vector<SearchAnswer> ReadTimestamp(std::string_view digits, bool milliseconds) const;
+    [[nodiscard]] std::vector<SearchAnswer> ReadLocal(std::string_view text) const;
 
     std::u16string m_zoneName;
 };

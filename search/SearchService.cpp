@@ -4,12 +4,44 @@
 #include "search/ZoneName.h"
 
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 
+#include <new>
+#include <type_traits>
 #include <utility>
 
-CSearchService::CSearchService(std::chrono::milliseconds idle, std::filesystem::path program)
+namespace {
+
+// How long a copy waits for Plasma's clipboard service.
+constexpr int kClipboardWaitMs = 5000;
+
+// A call's work, run so that nothing leaves it into Qt's event loop: out of memory, the caller
+// gets the bus's error for it and the service goes on. (The time value's own failures are
+// answered by the query reader.)
+template <typename Work> auto Answered(const QDBusContext& context, Work work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        try {
+            context.sendErrorReply(QDBusError::NoMemory);
+        } catch (const std::bad_alloc&) {
+            // Not even the error: Qt answers the call with an empty reply.
+        }
+        if constexpr (!std::is_void_v<decltype(work())>)
+            return {};
+    }
+}
+
+} // namespace
+
+CSearchService::CSearchService(
+    std::chrono::milliseconds idle, std::filesystem::path program, std::vector<std::string> environment)
     : m_program(std::move(program))
+    , m_environment(std::move(environment))
 {
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idle);
@@ -19,23 +51,84 @@ CSearchService::CSearchService(std::chrono::milliseconds idle, std::filesystem::
 
 void CSearchService::Touch()
 {
+    ++m_calls;
     m_idleTimer.start();
 }
 
-std::optional<SearchAnswer> CSearchService::Answer(const QString& query)
+void CSearchService::SetIdleTime(std::chrono::milliseconds idle)
 {
-    Touch();
-    if (!m_reader)
-        m_reader.emplace(QString::fromUtf8(HostZoneName()).toStdU16String());
-    return m_reader->Read(query.toStdU16String());
+    m_idleTimer.setInterval(idle);
+    m_idleTimer.start();
 }
 
-void CSearchService::OpenProgram()
+const CQueryReader& CSearchService::Reader()
+{
+    if (!m_reader)
+        m_reader.emplace(QString::fromUtf8(HostZoneName()).toStdU16String());
+    return *m_reader;
+}
+
+std::vector<CSearchService::Row> CSearchService::Rows(const QString& query)
 {
     Touch();
+    const std::u16string text = query.toStdU16String();
+    QString subject = query;
+    std::vector<SearchAnswer> answers;
+    if (CQueryReader::AsksForNow(text)) {
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        subject = u'@' + QString::number(now);
+        answers = Reader().ReadNow(now);
+    } else {
+        answers = Reader().Read(text);
+    }
+    std::vector<Row> rows;
+    for (SearchAnswer& answer : answers)
+        rows.push_back({QString::fromStdString(answer.form) + u':' + subject, std::move(answer)});
+    return rows;
+}
+
+std::optional<SearchAnswer> CSearchService::RowOf(const QString& id)
+{
+    Touch();
+    const qsizetype colon = id.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const std::string form = id.left(colon).toStdString();
+    const QString subject = id.mid(colon + 1);
+    std::vector<SearchAnswer> answers;
+    bool instant = false;
+    const qint64 milliseconds = subject.startsWith(u'@') ? subject.mid(1).toLongLong(&instant) : 0;
+    answers = instant ? Reader().ReadNow(milliseconds) : Reader().Read(subject.toStdU16String());
+    for (SearchAnswer& answer : answers) {
+        if (answer.form == form)
+            return std::move(answer);
+    }
+    return std::nullopt;
+}
+
+bool CSearchService::CopyToClipboard(const QString& text)
+{
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(QStringLiteral("org.kde.klipper"), QStringLiteral("/klipper"),
+            QStringLiteral("org.kde.klipper.klipper"), QStringLiteral("setClipboardContents"));
+    call << text;
+    // There or not: nothing is started for it.
+    call.setAutoStartService(false);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, kClipboardWaitMs).type()
+        == QDBusMessage::ReplyMessage;
+}
+
+void CSearchService::OpenProgram(std::uint32_t timestamp)
+{
+    Touch();
+    std::vector<std::string> environment = m_environment;
+    if (timestamp != 0)
+        environment.push_back(StartupNotification(timestamp, ++m_starts));
     // Nothing to tell the desktop when it fails: the call has no answer, and the program's own
     // absence is the installation's fault, not the user's.
-    StartProgram(m_program);
+    StartProgram(m_program, environment);
 }
 
 // --- GNOME Shell ---------------------------------------------------------------------------------
@@ -48,25 +141,32 @@ CShellSearchAdaptor::CShellSearchAdaptor(CSearchService* service)
 
 QStringList CShellSearchAdaptor::GetInitialResultSet(const QStringList& terms)
 {
-    // The shell splits the query at spaces; a date-time comes as two terms.
-    const QString query = terms.join(u' ');
-    if (!m_service->Answer(query))
-        return {};
-    return {query};
+    return Answered(*this, [&] {
+        // The shell splits the query at spaces; a date-time comes as two terms.
+        QStringList ids;
+        for (const CSearchService::Row& row : m_service->Rows(terms.join(u' ')))
+            ids << row.id;
+        return ids;
+    });
 }
 
 QStringList CShellSearchAdaptor::GetSubsearchResultSet(const QStringList&, const QStringList& terms)
 {
     // A longer query is a new question, not a narrower one: "129381120" and "1293811200" are
-    // different timestamps.
+    // different timestamps; and "now" is another instant each time.
     return GetInitialResultSet(terms);
 }
 
 QList<QVariantMap> CShellSearchAdaptor::GetResultMetas(const QStringList& identifiers)
 {
+    return Answered(*this, [&] { return Metas(identifiers); });
+}
+
+QList<QVariantMap> CShellSearchAdaptor::Metas(const QStringList& identifiers)
+{
     QList<QVariantMap> metas;
     for (const QString& identifier : identifiers) {
-        const std::optional<SearchAnswer> answer = m_service->Answer(identifier);
+        const std::optional<SearchAnswer> answer = m_service->RowOf(identifier);
         if (!answer)
             continue;
         const QString title = QString::fromStdU16String(answer->title);
@@ -75,7 +175,8 @@ QList<QVariantMap> CShellSearchAdaptor::GetResultMetas(const QStringList& identi
             {QStringLiteral("name"), title},
             {QStringLiteral("description"), QString::fromStdU16String(answer->description)},
             {QStringLiteral("gicon"), QString::fromLatin1(kProgramIconName)},
-            // The shell puts this on the clipboard when the result is activated.
+            // The shell puts this on the clipboard when the result is activated: all that
+            // activating a row does.
             {QStringLiteral("clipboardText"), title},
         });
     }
@@ -84,12 +185,13 @@ QList<QVariantMap> CShellSearchAdaptor::GetResultMetas(const QStringList& identi
 
 void CShellSearchAdaptor::ActivateResult(const QString&, const QStringList&, uint)
 {
-    m_service->OpenProgram();
+    // The shell has copied the row's value (its clipboardText) by itself.
+    m_service->Touch();
 }
 
-void CShellSearchAdaptor::LaunchSearch(const QStringList&, uint)
+void CShellSearchAdaptor::LaunchSearch(const QStringList&, uint timestamp)
 {
-    m_service->OpenProgram();
+    Answered(*this, [&] { m_service->OpenProgram(timestamp); });
 }
 
 // --- KRunner -------------------------------------------------------------------------------------
@@ -104,34 +206,66 @@ CRunnerAdaptor::CRunnerAdaptor(CSearchService* service)
 {
 }
 
+// The second action of every match; the first (Run with no action) copies the match's value.
+constexpr char kOpenAction[] = "open";
+
 QList<RunnerAction> CRunnerAdaptor::Actions()
 {
     m_service->Touch();
-    return {};
+    return Answered(*this, [] {
+        return QList<RunnerAction> {{QString::fromLatin1(kOpenAction), QStringLiteral("打开 zov-oziror"),
+            QString::fromLatin1(kProgramIconName)}};
+    });
 }
 
 QList<RunnerMatch> CRunnerAdaptor::Match(const QString& query)
 {
-    const std::optional<SearchAnswer> answer = m_service->Answer(query);
-    if (!answer)
-        return {};
-    RunnerMatch match;
-    match.id = query;
-    match.text = QString::fromStdU16String(answer->title);
-    match.iconName = QString::fromLatin1(kProgramIconName);
-    match.type = kExactMatch;
-    match.relevance = 1.0;
-    match.properties = {
-        {QStringLiteral("subtext"), QString::fromStdU16String(answer->description)},
-        // An empty list: no actions beside the default one.
-        {QStringLiteral("actions"), QStringList()},
-    };
-    return {match};
+    return Answered(*this, [&] { return Matches(query); });
 }
 
-void CRunnerAdaptor::Run(const QString&, const QString&)
+QList<RunnerMatch> CRunnerAdaptor::Matches(const QString& query)
 {
-    m_service->OpenProgram();
+    QList<RunnerMatch> matches;
+    // KRunner sorts by relevance: the rows keep their order, the dialog's first.
+    double relevance = 1.0;
+    for (const CSearchService::Row& row : m_service->Rows(query)) {
+        RunnerMatch match;
+        match.id = row.id;
+        match.text = QString::fromStdU16String(row.answer.title);
+        match.iconName = QString::fromLatin1(kProgramIconName);
+        match.type = kExactMatch;
+        match.relevance = relevance;
+        match.properties = {
+            {QStringLiteral("subtext"), QString::fromStdU16String(row.answer.description)},
+            {QStringLiteral("actions"), QStringList {QString::fromLatin1(kOpenAction)}},
+        };
+        matches << match;
+        relevance -= 0.1;
+    }
+    return matches;
+}
+
+void CRunnerAdaptor::Run(const QString& matchId, const QString& actionId)
+{
+    // KRunner passes no time of the user's action.
+    Answered(*this, [&] {
+        if (actionId == QLatin1String(kOpenAction)) {
+            m_service->OpenProgram(0);
+            return;
+        }
+        const std::optional<SearchAnswer> answer = m_service->RowOf(matchId);
+        if (!answer)
+            return;
+        // Without Plasma's clipboard the service has no way to a clipboard (it has no display):
+        // the program then opens instead, as the desktop's search did before it copied.
+        if (!m_service->CopyToClipboard(QString::fromStdU16String(answer->title)))
+            m_service->OpenProgram(0);
+    });
+}
+
+void CRunnerAdaptor::Teardown()
+{
+    m_service->Touch();
 }
 
 QDBusArgument& operator<<(QDBusArgument& argument, const RunnerMatch& match)

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,14 +46,18 @@ template <std::size_t N> std::vector<ZoneRow> InZone(const char* zone, const Row
 }
 
 // "shown twice: the later" -> "shown_twice__the_later"
-std::string RowName(const testing::TestParamInfo<ZoneRow>& info)
+std::string TestName(std::string name)
 {
-    std::string name = info.param.row.name;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     }
     return name;
+}
+
+std::string RowName(const testing::TestParamInfo<ZoneRow>& info)
+{
+    return TestName(info.param.row.name);
 }
 
 class QueryReaderTest : public testing::TestWithParam<ZoneRow> { };
@@ -66,14 +69,15 @@ TEST_P(QueryReaderTest, Reads)
     if (tz == nullptr || std::string(tz) != zone)
         GTEST_SKIP() << "needs a process started with TZ " << zone << " (ctest runs it so)";
     const CQueryReader reader(std::u16string(zone, zone + std::char_traits<char>::length(zone)));
-    const std::optional<SearchAnswer> answer = reader.Read(row.query);
+    const std::vector<SearchAnswer> answers = reader.Read(row.query);
     if (row.title.empty()) {
-        EXPECT_FALSE(answer.has_value()) << "answered " << testing::PrintToString(answer->title);
+        EXPECT_TRUE(answers.empty()) << "answered " << testing::PrintToString(answers.front().title);
         return;
     }
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->title, row.title);
-    EXPECT_EQ(answer->description, row.description);
+    // The first row is the one the dialog would show; AllRows below has the others.
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.front().title, row.title);
+    EXPECT_EQ(answers.front().description, row.description);
 }
 
 // --- Asia/Shanghai: 8 hours east of UTC, no daylight-saving time -----------------------------------
@@ -197,6 +201,160 @@ constexpr Row kDublinRows[] = {
 INSTANTIATE_TEST_SUITE_P(
     Dublin, QueryReaderTest, testing::ValuesIn(InZone("Europe/Dublin", kDublinRows)), RowName);
 
+// --- Every row of an answer, in the forms people paste -----------------------------------------
+
+struct RowsCase {
+    const char* name;
+    const char* zone;
+    std::u16string_view query;
+    std::vector<SearchAnswer> answers;
+};
+
+void PrintTo(const RowsCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const std::vector<RowsCase> kRowsCases = {
+    {"seconds: local, UTC, ISO 8601", "Asia/Shanghai", u"1293811200",
+        {
+            {"local", u"2011-01-01 00:00:00", u"时间戳 1293811200 → 本地时间（Asia/Shanghai）"},
+            {"utc", u"2010-12-31 16:00:00", u"时间戳 1293811200 → UTC 时间"},
+            {"iso", u"2011-01-01T00:00:00+08:00", u"时间戳 1293811200 → ISO 8601（Asia/Shanghai）"},
+        }},
+    {"milliseconds keep their fraction in every form", "Asia/Shanghai", u"1293811200007",
+        {
+            {"local", u"2011-01-01 00:00:00.007", u"毫秒时间戳 1293811200007 → 本地时间（Asia/Shanghai）"},
+            {"utc", u"2010-12-31 16:00:00.007", u"毫秒时间戳 1293811200007 → UTC 时间"},
+            {"iso", u"2011-01-01T00:00:00.007+08:00",
+                u"毫秒时间戳 1293811200007 → ISO 8601（Asia/Shanghai）"},
+        }},
+    {"date-time: seconds, milliseconds", "Asia/Shanghai", u"2011-01-01 08:00:00",
+        {
+            {"s", u"1293840000", u"本地时间（Asia/Shanghai）2011-01-01 08:00:00 → 时间戳"},
+            {"ms", u"1293840000000", u"本地时间（Asia/Shanghai）2011-01-01 08:00:00 → 毫秒时间戳"},
+        }},
+    {"first instant: UTC is the epoch", "Asia/Shanghai", u"000000000",
+        {
+            {"local", u"1970-01-01 08:00:00", u"时间戳 000000000 → 本地时间（Asia/Shanghai）"},
+            {"utc", u"1970-01-01 00:00:00", u"时间戳 000000000 → UTC 时间"},
+            {"iso", u"1970-01-01T08:00:00+08:00", u"时间戳 000000000 → ISO 8601（Asia/Shanghai）"},
+        }},
+    {"summer time: offset -04:00", "America/New_York", u"1309536000",
+        {
+            {"local", u"2011-07-01 12:00:00", u"时间戳 1309536000 → 本地时间（America/New_York）"},
+            {"utc", u"2011-07-01 16:00:00", u"时间戳 1309536000 → UTC 时间"},
+            {"iso", u"2011-07-01T12:00:00-04:00", u"时间戳 1309536000 → ISO 8601（America/New_York）"},
+        }},
+    {"winter time: offset -05:00", "America/New_York", u"1293811200",
+        {
+            {"local", u"2010-12-31 11:00:00", u"时间戳 1293811200 → 本地时间（America/New_York）"},
+            {"utc", u"2010-12-31 16:00:00", u"时间戳 1293811200 → UTC 时间"},
+            {"iso", u"2010-12-31T11:00:00-05:00", u"时间戳 1293811200 → ISO 8601（America/New_York）"},
+        }},
+    {"the repeated hour's second pass: -05:00", "America/New_York", u"1320561000",
+        {
+            {"local", u"2011-11-06 01:30:00", u"时间戳 1320561000 → 本地时间（America/New_York）"},
+            {"utc", u"2011-11-06 06:30:00", u"时间戳 1320561000 → UTC 时间"},
+            {"iso", u"2011-11-06T01:30:00-05:00", u"时间戳 1320561000 → ISO 8601（America/New_York）"},
+        }},
+    {"a repeated time keeps its note in both rows", "America/New_York", u"2011-11-06 01:30:00",
+        {
+            {"s", u"1320561000",
+                u"本地时间（America/New_York）2011-11-06 01:30:00 → 时间戳；此时刻出现两次，取后一次"},
+            {"ms", u"1320561000000",
+                u"本地时间（America/New_York）2011-11-06 01:30:00 → 毫秒时间戳；此时刻出现两次，取后一次"},
+        }},
+    {"a skipped time keeps its note in both rows", "America/New_York", u"2011-03-13 02:30:00",
+        {
+            {"s", u"1299997800",
+                u"本地时间（America/New_York）2011-03-13 02:30:00 → 时间戳；时钟跳过了此时刻，按 2011-03-13 "
+                u"01:30:00 计"},
+            {"ms", u"1299997800000",
+                u"本地时间（America/New_York）2011-03-13 02:30:00 → 毫秒时间戳；时钟跳过了此时刻，按 "
+                u"2011-03-13 01:30:00 "
+                u"计"},
+        }},
+    {"Irish summer time: +01:00", "Europe/Dublin", u"1309518000",
+        {
+            {"local", u"2011-07-01 12:00:00", u"时间戳 1309518000 → 本地时间（Europe/Dublin）"},
+            {"utc", u"2011-07-01 11:00:00", u"时间戳 1309518000 → UTC 时间"},
+            {"iso", u"2011-07-01T12:00:00+01:00", u"时间戳 1309518000 → ISO 8601（Europe/Dublin）"},
+        }},
+    {"Irish winter time: +00:00", "Europe/Dublin", u"1293811200",
+        {
+            {"local", u"2010-12-31 16:00:00", u"时间戳 1293811200 → 本地时间（Europe/Dublin）"},
+            {"utc", u"2010-12-31 16:00:00", u"时间戳 1293811200 → UTC 时间"},
+            {"iso", u"2010-12-31T16:00:00+00:00", u"时间戳 1293811200 → ISO 8601（Europe/Dublin）"},
+        }},
+};
+
+class QueryReaderRowsTest : public testing::TestWithParam<RowsCase> { };
+
+TEST_P(QueryReaderRowsTest, EveryRow)
+{
+    const RowsCase& row = GetParam();
+    const char* tz = std::getenv("TZ");
+    if (tz == nullptr || std::string(tz) != row.zone)
+        GTEST_SKIP() << "needs a process started with TZ " << row.zone << " (ctest runs it so)";
+    const CQueryReader reader(std::u16string(row.zone, row.zone + std::char_traits<char>::length(row.zone)));
+    EXPECT_EQ(reader.Read(row.query), row.answers);
+}
+
+std::vector<RowsCase> RowsIn(const char* zone)
+{
+    std::vector<RowsCase> rows;
+    for (const RowsCase& row : kRowsCases) {
+        if (std::string(row.zone) == zone)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string RowsName(const testing::TestParamInfo<RowsCase>& info)
+{
+    return TestName(info.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShanghaiRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Asia/Shanghai")), RowsName);
+INSTANTIATE_TEST_SUITE_P(
+    NewYorkRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("America/New_York")), RowsName);
+INSTANTIATE_TEST_SUITE_P(
+    DublinRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Europe/Dublin")), RowsName);
+
+// --- The current time -------------------------------------------------------------------------
+
+TEST(QueryReaderNow, TheWordsThatAskForIt)
+{
+    for (const std::u16string_view query :
+        {u"now", u"NOW", u"Now", u" now ", u"ｎｏｗ", u"ＮＯＷ", u"现在", u"\u3000现在\u3000", u"时间戳",
+            u"timestamp", u"TimeStamp", u"ｔｉｍｅｓｔａｍｐ", u"unix", u"UNIX", u"Ｕｎｉｘ"})
+        EXPECT_TRUE(CQueryReader::AsksForNow(query)) << testing::PrintToString(std::u16string(query));
+    for (const std::u16string_view query :
+        {u"", u" ", u"no", u"nowx", u"now now", u"现", u"unix time", u"1293811200", u"timestamps", u"ｎｏ"})
+        EXPECT_FALSE(CQueryReader::AsksForNow(query)) << testing::PrintToString(std::u16string(query));
+    // A word for the current time is no conversion.
+    EXPECT_TRUE(CQueryReader(u"UTC").Read(u"now").empty());
+}
+
+TEST(QueryReaderNow, SecondsMillisecondsAndTheLocalTimeOfTheInstantGiven)
+{
+    const char* tz = std::getenv("TZ");
+    if (tz == nullptr || std::string(tz) != "Asia/Shanghai")
+        GTEST_SKIP() << "needs a process started with TZ Asia/Shanghai (ctest runs it so)";
+    const CQueryReader reader(u"Asia/Shanghai");
+    EXPECT_EQ(reader.ReadNow(1293811200123),
+        (std::vector<SearchAnswer> {
+            {"s", u"1293811200", u"当前时间 → 时间戳"},
+            {"ms", u"1293811200123", u"当前时间 → 毫秒时间戳"},
+            {"local", u"2011-01-01 00:00:00", u"当前时间 → 本地时间（Asia/Shanghai）"},
+        }));
+    EXPECT_EQ(reader.ReadNow(0).front().title, u"0");
+    EXPECT_TRUE(reader.ReadNow(-1).empty());
+    EXPECT_TRUE(reader.ReadNow(32535216000000).empty()); // its local time is past the span
+}
+
 // --- The zone's name ---------------------------------------------------------------------------
 
 class ZoneNameTest : public testing::Test {
@@ -207,13 +365,18 @@ protected:
             / ("zov-zone-name-" + std::to_string(::getpid()) + "-"
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root / "usr/share/zoneinfo/America");
-        std::ofstream(m_root / "usr/share/zoneinfo/America/New_York") << "TZif";
+        for (const char* zone : {"America", "Asia", "Europe"})
+            std::filesystem::create_directories(m_root / "usr/share/zoneinfo" / zone);
+        for (const char* zone : {"America/New_York", "Asia/Shanghai", "Europe/Dublin"})
+            std::ofstream(m_root / "usr/share/zoneinfo" / zone) << "TZif2";
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
 
     void Write(const char* name, const char* text) { std::ofstream(m_root / name) << text; }
-    std::string Name(const char* tz) { return ZoneName(tz, m_root / "localtime", m_root / "timezone"); }
+    std::string Name(const std::string& tz)
+    {
+        return ZoneName(tz, m_root / "usr/share/zoneinfo", m_root / "localtime", m_root / "timezone");
+    }
 
     std::filesystem::path m_root;
 };
@@ -221,20 +384,44 @@ protected:
 TEST_F(ZoneNameTest, TzWhenSetAndNotEmpty)
 {
     Write("timezone", "Europe/Dublin\n");
-    EXPECT_EQ(Name("Asia/Shanghai"), "Asia/Shanghai");
-    EXPECT_EQ(Name("CST-8"), "CST-8");
-    EXPECT_EQ(Name(":Asia/Shanghai"), "Asia/Shanghai");
-    EXPECT_EQ(Name(":/usr/share/zoneinfo/Europe/Dublin"), "Europe/Dublin");
-    // Empty as unset: the host's zone, here none at all.
-    EXPECT_EQ(Name(""), "UTC");
-    EXPECT_EQ(Name(nullptr), "UTC");
+    Write("passwd", "root:x:0:0");
+    const std::string database = (m_root / "usr/share/zoneinfo").string();
+    struct {
+        std::string tz;
+        std::string name;
+    } const rows[] = {
+        {"Asia/Shanghai", "Asia/Shanghai"},
+        {":Asia/Shanghai", "Asia/Shanghai"},
+        {":" + database + "/Europe/Dublin", "Europe/Dublin"},
+        {database + "/America/New_York", "America/New_York"},
+        // The C library's rules, said as written.
+        {"CST-8", "CST-8"},
+        {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0"},
+        {"<+0545>-5:45", "<+0545>-5:45"},
+        {":CST-8", "CST-8"},
+        // No zone: the C library converts in UTC, whatever the name looks like.
+        {"Asia/Shangai", "TZ=Asia/Shangai 不是时区，按 UTC 计"},
+        {"Foo", "TZ=Foo 不是时区，按 UTC 计"},
+        {"CST", "TZ=CST 不是时区，按 UTC 计"},
+        {"AB-8", "TZ=AB-8 不是时区，按 UTC 计"},
+        {"<AB>-8", "TZ=<AB>-8 不是时区，按 UTC 计"},
+        {(m_root / "passwd").string(),
+            "TZ=" + (m_root / "passwd").string().substr(0, 40) + "… 不是时区，按 UTC 计"},
+        // Cut after 40 bytes, not inside a character.
+        {"时区时区时区时区时区", "TZ=时区时区时区时区时区 不是时区，按 UTC 计"},
+        {"时区时区时区时区时区时区时区时区时区时区", "TZ=时区时区时区时区时区时区时… 不是时区，按 UTC 计"},
+        // Empty as unset, and ":" alone: the host's zone, here none at all.
+        {"", "UTC"},
+        {":", "UTC"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Name(row.tz), row.name) << "TZ=" << row.tz;
 }
 
 TEST_F(ZoneNameTest, HostLinkIntoTheDatabase)
 {
     Write("timezone", "Europe/Dublin\n"); // stale: the link decides, as for the C library
     std::filesystem::create_symlink("usr/share/zoneinfo/America/New_York", m_root / "localtime");
-    EXPECT_EQ(Name(nullptr), "America/New_York");
     EXPECT_EQ(Name(""), "America/New_York");
 }
 
@@ -242,9 +429,9 @@ TEST_F(ZoneNameTest, HostCopyNamedByTheNameFile)
 {
     Write("localtime", "TZif");
     Write("timezone", "Europe/Dublin \n");
-    EXPECT_EQ(Name(nullptr), "Europe/Dublin");
+    EXPECT_EQ(Name(""), "Europe/Dublin");
     std::filesystem::remove(m_root / "timezone");
-    EXPECT_EQ(Name(nullptr), (m_root / "localtime").string());
+    EXPECT_EQ(Name(""), (m_root / "localtime").string());
 }
 
 } // namespace

@@ -34,7 +34,9 @@ IDLE_MS = 1000
 
 CMAKE = sys.argv[1]
 BUILD, SCRATCH = (os.path.abspath(path) for path in sys.argv[2:4])
-PREFIX = os.path.join(SCRATCH, "prefix")
+# Spaces, quotes and a dollar sign in the prefix: the service file names the service so that the
+# bus still starts it.
+PREFIX = os.path.join(SCRATCH, 'zov\'s "search" $prefix')
 SERVICE_EXE = os.path.join(PREFIX, "libexec", "zov-oziror-search")
 PROGRAM_EXE = os.path.join(PREFIX, "bin", "zov-oziror")
 
@@ -92,6 +94,8 @@ def tearDownModule():
     try:
         if connection is not None:
             wait_for_no_owner()
+            # A copy that gave its name back answers its last calls a while longer.
+            wait_until(lambda: not processes_of(SERVICE_EXE), "every copy of the service ended")
     finally:
         if bus is not None:
             bus.terminate()
@@ -195,6 +199,17 @@ def wait_until(condition, what):
         time.sleep(0.05)
 
 
+def open_files(pid):
+    """A process's descriptors and what each is open on ("socket:[123]", a path)."""
+    files = {}
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            files[int(fd)] = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            pass  # closed meanwhile
+    return files
+
+
 def status_field(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -216,7 +231,7 @@ class Activation(unittest.TestCase):
     def test_started_from_the_service_file_and_again_after_its_idle_time(self):
         wait_for_no_owner()
         answer, first = call_answered_by(SHELL, "GetInitialResultSet", ("(as)", (["1293811200"],)), "(as)")
-        self.assertEqual(answer, (["1293811200"],))
+        self.assertEqual(answer, (["local:1293811200", "utc:1293811200", "iso:1293811200"],))
         try:
             pid = bus_call("GetConnectionUnixProcessID", ("(s)", (first,)), "(u)")
             self.assertEqual(os.readlink(f"/proc/{pid}/exe"), SERVICE_EXE)
@@ -229,15 +244,85 @@ class Activation(unittest.TestCase):
         self.assertNotEqual(second, first)
 
 
+BUS_REFUSALS = ("org.freedesktop.DBus.Error.NameHasNoOwner", "org.freedesktop.DBus.Error.ServiceUnknown")
+
+
+def calls_to(unique, count):
+    """Sends `count` queries to one copy of the service by its unique name, all at once, and sorts
+    the replies: answered by the service; refused by the bus, as the copy had gone before they
+    reached it (NameHasNoOwner, or ServiceUnknown for a call that may start a service); or lost (any other error: the bus's NoReply when the copy ended
+    with the call unanswered, a timeout)."""
+    loop = GLib.MainLoop()
+    outcomes = []
+
+    def replied(source, result):
+        try:
+            source.call_finish(result)
+            outcomes.append("answered")
+        except GLib.Error as error:
+            remote = Gio.DBusError.get_remote_error(error)
+            outcomes.append("refused" if remote in BUS_REFUSALS else f"lost: {remote}")
+        if len(outcomes) == count:
+            loop.quit()
+
+    for _ in range(count):
+        connection.call(unique, PATH, SHELL, "GetInitialResultSet", GLib.Variant("(as)", (["1293811200"],)),
+                        GLib.VariantType("(as)"), Gio.DBusCallFlags.NO_AUTO_START, CALL_TIMEOUT_MS, None, replied)
+    loop.run()
+    return outcomes
+
+
+class IdleExit(unittest.TestCase):
+    """Calls that reach a copy of the service as it ends, as GNOME Shell's do: it calls the unique
+    name of the copy it knows, until it hears that the name has gone to no one. Each call is
+    answered, or refused by the bus at once because the copy has gone; none is lost."""
+
+    ROUNDS = 6
+    BURST = 30
+
+    def test_every_call_answered_or_refused(self):
+        outcomes = []
+        answered_after_release = 0
+        for round_ in range(self.ROUNDS):
+            wait_for_no_owner()
+            _, unique = call_answered_by(SHELL, "GetInitialResultSet", ("(as)", (["1293811200"],)), "(as)")
+            # Around the idle time: just before it (the call starts it again) or just after (the
+            # copy has given its name back and answers by its unique name).
+            for _ in range(3):
+                time.sleep(IDLE_MS / 1000 * (0.9 + 0.2 * round_ / (self.ROUNDS - 1)))
+                outcomes += calls_to(unique, 1)
+                if not has_owner():
+                    break
+            # The moment the shell's calls race with: the name has just gone.
+            wait_for_no_owner()
+            burst = calls_to(unique, self.BURST)
+            answered_after_release += burst.count("answered")
+            outcomes += burst
+            # Once the copy has ended, the bus refuses at once.
+            wait_until(lambda: not bus_call("NameHasOwner", ("(s)", (unique,)), "(b)"), f"{unique} ended")
+            outcomes += calls_to(unique, 3)
+
+        answered, refused = outcomes.count("answered"), outcomes.count("refused")
+        lost = [outcome for outcome in outcomes if outcome.startswith("lost")]
+        print(f"\n{len(outcomes)} calls around the idle exit of {self.ROUNDS} copies: {answered} answered, "
+              f"{refused} refused by the bus, {len(lost)} lost", file=sys.stderr)
+        self.assertEqual(lost, [])
+        # The copy answers its unique name after the name has gone: the calls the shell sends then.
+        self.assertGreater(answered_after_release, 0)
+        self.assertGreaterEqual(refused, 3 * self.ROUNDS)
+
+
 class ShellSearchProvider(unittest.TestCase):
     def initial(self, terms):
         return call(SHELL, "GetInitialResultSet", ("(as)", (terms,)), "(as)")[0]
 
     def test_result_sets(self):
-        self.assertEqual(self.initial(["1293811200"]), ["1293811200"])
+        # A row's id: its form, then the query.
+        self.assertEqual(self.initial(["1293811200"]), ["local:1293811200", "utc:1293811200", "iso:1293811200"])
         # The shell splits the query at spaces.
-        self.assertEqual(self.initial(["2011-01-01", "00:00:00"]), ["2011-01-01 00:00:00"])
-        self.assertEqual(self.initial(["１２９３８１１２００"]), ["１２９３８１１２００"])
+        self.assertEqual(self.initial(["2011-01-01", "00:00:00"]), ["s:2011-01-01 00:00:00", "ms:2011-01-01 00:00:00"])
+        self.assertEqual(self.initial(["１２９３８１１２００"]),
+                         ["local:１２９３８１１２００", "utc:１２９３８１１２００", "iso:１２９３８１１２００"])
         for silent in (["2011"], ["firefox"], ["2011-02-30"], ["1293811200", "x"], []):
             self.assertEqual(self.initial(silent), [], silent)
 
@@ -245,19 +330,43 @@ class ShellSearchProvider(unittest.TestCase):
             return call(SHELL, "GetSubsearchResultSet", ("(asas)", (previous, terms)), "(as)")[0]
 
         # Typing on: each longer query is read afresh.
-        self.assertEqual(subsearch([], ["1293811200"]), ["1293811200"])
-        self.assertEqual(subsearch(["1293811200"], ["12938112001"]), ["12938112001"])
-        self.assertEqual(subsearch(["1293811200"], ["1293811200x"]), [])
+        self.assertEqual(subsearch([], ["1293811200"])[0], "local:1293811200")
+        self.assertEqual(subsearch(["local:1293811200"], ["12938112001"])[0], "local:12938112001")
+        self.assertEqual(subsearch(["local:1293811200"], ["1293811200x"]), [])
 
     def test_result_metas(self):
-        metas = call(SHELL, "GetResultMetas",
-                     ("(as)", (["1293811200", "2011-01-01 00:00:00", "1293811200123", "nothing"],)), "(aa{sv})")[0]
+        ids = ["local:1293811200", "iso:1293811200", "ms:2011-01-01 00:00:00", "utc:1293811200123", "nothing",
+               "s:1293811200", "local:nothing", "iso:@1293811200123"]
+        metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
         self.assertEqual(metas, [
-            SHANGHAI_META("1293811200", "2011-01-01 00:00:00", "时间戳 1293811200 → 本地时间（Asia/Shanghai）"),
-            SHANGHAI_META("2011-01-01 00:00:00", "1293811200", "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳"),
-            SHANGHAI_META("1293811200123", "2011-01-01 00:00:00.123",
-                          "毫秒时间戳 1293811200123 → 本地时间（Asia/Shanghai）"),
+            SHANGHAI_META("local:1293811200", "2011-01-01 00:00:00", "时间戳 1293811200 → 本地时间（Asia/Shanghai）"),
+            SHANGHAI_META("iso:1293811200", "2011-01-01T00:00:00+08:00", "时间戳 1293811200 → ISO 8601（Asia/Shanghai）"),
+            SHANGHAI_META("ms:2011-01-01 00:00:00", "1293811200000",
+                          "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 毫秒时间戳"),
+            SHANGHAI_META("utc:1293811200123", "2010-12-31 16:00:00.123", "毫秒时间戳 1293811200123 → UTC 时间"),
         ])
+
+    def test_now(self):
+        """The current time, read when the query comes: the ids carry the instant, so that the metas
+        asked for later give the same value."""
+        for query in (["now"], ["ＮＯＷ"], ["现在"], ["时间戳"], ["Timestamp"], ["unix"]):
+            before = time.time()
+            ids = self.initial(query)
+            after = time.time()
+            self.assertEqual([i.split(":", 1)[0] for i in ids], ["s", "ms", "local"], query)
+            metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
+            seconds, milliseconds, local = (meta["name"] for meta in metas)
+            self.assertLessEqual(int(before), int(seconds))
+            self.assertLessEqual(int(seconds), after)
+            self.assertEqual(int(milliseconds) // 1000, int(seconds))
+            self.assertLessEqual(before * 1000 - 1, int(milliseconds))
+            self.assertLessEqual(int(milliseconds), after * 1000 + 1)
+            shanghai = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(int(seconds) + 8 * 3600))
+            self.assertEqual(local, shanghai)
+            self.assertEqual([meta["description"] for meta in metas],
+                             ["当前时间 → 时间戳", "当前时间 → 毫秒时间戳", "当前时间 → 本地时间（Asia/Shanghai）"])
+            time.sleep(0.002)  # a later instant, and still the same rows for these ids
+            self.assertEqual(call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0], metas)
 
 
 class Runner(unittest.TestCase):
@@ -265,17 +374,28 @@ class Runner(unittest.TestCase):
         return call(RUNNER, "Match", ("(s)", (query,)), "(a(sssida{sv}))")[0]
 
     def test_match(self):
-        self.assertEqual(self.match(" 1293811200 "), [(
-            " 1293811200 ", "2011-01-01 00:00:00", "zov-oziror", 100, 1.0,
-            {"subtext": "时间戳 1293811200 → 本地时间（Asia/Shanghai）", "actions": []})])
-        self.assertEqual(self.match("２０１１－０１－０１"), [(
-            "２０１１－０１－０１", "1293811200", "zov-oziror", 100, 1.0,
-            {"subtext": "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳", "actions": []})])
+        # KRunner sorts by relevance: the rows in their order, the dialog's first.
+        self.assertEqual(self.match(" 1293811200 "), [
+            ("local: 1293811200 ", "2011-01-01 00:00:00", "zov-oziror", 100, 1.0,
+             {"subtext": "时间戳 1293811200 → 本地时间（Asia/Shanghai）", "actions": ["open"]}),
+            ("utc: 1293811200 ", "2010-12-31 16:00:00", "zov-oziror", 100, 0.9,
+             {"subtext": "时间戳 1293811200 → UTC 时间", "actions": ["open"]}),
+            ("iso: 1293811200 ", "2011-01-01T00:00:00+08:00", "zov-oziror", 100, 0.8,
+             {"subtext": "时间戳 1293811200 → ISO 8601（Asia/Shanghai）", "actions": ["open"]}),
+        ])
+        self.assertEqual(self.match("２０１１－０１－０１"), [
+            ("s:２０１１－０１－０１", "1293811200", "zov-oziror", 100, 1.0,
+             {"subtext": "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 时间戳", "actions": ["open"]}),
+            ("ms:２０１１－０１－０１", "1293811200000", "zov-oziror", 100, 0.9,
+             {"subtext": "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 毫秒时间戳", "actions": ["open"]}),
+        ])
+        now = self.match("NOW")
+        self.assertEqual([(m[0].split(":", 1)[0], m[4]) for m in now], [("s", 1.0), ("ms", 0.9), ("local", 0.8)])
         for silent in ("2011", "firefox", "2011-02-30", "99999999999", ""):
             self.assertEqual(self.match(silent), [], silent)
 
     def test_actions(self):
-        self.assertEqual(call(RUNNER, "Actions", None, "(a(sss))"), ([],))
+        self.assertEqual(call(RUNNER, "Actions", None, "(a(sss))"), ([("open", "打开 zov-oziror", "zov-oziror")],))
 
 
 class OpeningTheProgram(unittest.TestCase):
@@ -283,32 +403,117 @@ class OpeningTheProgram(unittest.TestCase):
     at its default (the service itself runs with SIGCHLD ignored, and the bus gives it SIGPIPE
     ignored)."""
 
-    def opens_program(self, activate):
+    def opens_program(self, activate, startup_time=None):
+        """startup_time: the time of the user's action that the program's startup notification
+        must carry, or None for none."""
+        # The service that starts it, and what that copy holds open.
+        call(RUNNER, "Actions", None, "(a(sss))")
+        owner = bus_call("GetNameOwner", ("(s)", (NAME,)), "(s)")
+        service_pid = bus_call("GetConnectionUnixProcessID", ("(s)", (owner,)), "(u)")
+        service_files = set(open_files(service_pid).values())
         before = processes_of(PROGRAM_EXE)
         activate()
         started = wait_until(lambda: processes_of(PROGRAM_EXE) - before, "the program started")
         self.assertEqual(len(started), 1)
         pid = started.pop()
         try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                self.assertEqual(f.read().split(b"\0")[:-1], [PROGRAM_EXE.encode()])
+            # Read once the exec has set it up: the new executable shows a moment before its
+            # arguments do.
+            def command_line():
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    return f.read()
+            self.assertEqual(wait_until(command_line, "the program's command line").split(b"\0")[:-1],
+                             [PROGRAM_EXE.encode()])
             with open(f"/proc/{pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
             self.assertEqual(int(fields[3]), pid, "not the leader of a session of its own")
             self.assertEqual(int(status_field(pid, "SigIgn"), 16) & ~GLIBC_INTERNAL_SIGNALS, 0)
             self.assertEqual(int(status_field(pid, "SigBlk"), 16), 0)
+
+            # The session's environment, less what the bus and the tests gave the service.
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = dict(entry.decode().split("=", 1) for entry in f.read().split(b"\0") if entry)
+            for own in ("DBUS_STARTER_ADDRESS", "DBUS_STARTER_BUS_TYPE", "ZOV_SEARCH_IDLE_MS"):
+                self.assertNotIn(own, environment)
+            self.assertEqual(environment.get("TZ"), "Asia/Shanghai")
+            self.assertEqual(environment.get("XDG_DATA_DIRS"), os.path.join(PREFIX, "share"))
+            if startup_time is None:
+                self.assertNotIn("DESKTOP_STARTUP_ID", environment)
+            else:
+                self.assertRegex(environment.get("DESKTOP_STARTUP_ID", ""),
+                                 rf"^zov-oziror-search-{service_pid}-[0-9]+_TIME{startup_time}$")
+            # Standard input from /dev/null, and beyond standard error no socket or pipe of the
+            # service's: what it holds open there, the program opened itself.
+            files = open_files(pid)
+            self.assertEqual(files.get(0), "/dev/null")
+            shared = {fd: target for fd, target in files.items()
+                      if fd > 2 and target in service_files and target.startswith(("socket:", "pipe:"))}
+            self.assertEqual(shared, {}, f"the service's own descriptors: {files}")
         finally:
             os.kill(pid, signal.SIGTERM)
             wait_until(lambda: pid not in processes_of(PROGRAM_EXE), "the program ended")
 
-    def test_activate_result(self):
-        self.opens_program(lambda: call(SHELL, "ActivateResult", ("(sasu)", ("1293811200", ["1293811200"], 0)), "()"))
+    def test_activate_result_opens_nothing(self):
+        # The shell has copied the row's value itself. The program, had it been started, would be
+        # there by the time the call is answered (it is started before the answer).
+        before = processes_of(PROGRAM_EXE)
+        call(SHELL, "ActivateResult", ("(sasu)", ("local:1293811200", ["1293811200"], 123456)), "()")
+        self.assertEqual(processes_of(PROGRAM_EXE) - before, set())
 
     def test_launch_search(self):
+        self.opens_program(lambda: call(SHELL, "LaunchSearch", ("(asu)", (["2011-01-01"], 4294967295)), "()"),
+                           4294967295)
+
+    def test_no_time_no_startup_notification(self):
         self.opens_program(lambda: call(SHELL, "LaunchSearch", ("(asu)", (["2011-01-01"], 0)), "()"))
 
-    def test_run(self):
-        self.opens_program(lambda: call(RUNNER, "Run", ("(ss)", ("1293811200", "")), "()"))
+    def test_run_without_a_clipboard_service(self):
+        self.opens_program(lambda: call(RUNNER, "Run", ("(ss)", ("local:1293811200", "")), "()"))
+
+    def test_run_open_action(self):
+        self.opens_program(lambda: call(RUNNER, "Run", ("(ss)", ("local:1293811200", "open")), "()"))
+
+
+KLIPPER_XML = """<node><interface name="org.kde.klipper.klipper">
+  <method name="setClipboardContents"><arg type="s" direction="in"/></method>
+</interface></node>"""
+
+
+class RunCopies(unittest.TestCase):
+    """Run puts the row's value on the clipboard through Plasma's clipboard service, and opens
+    nothing: a stand-in for the service, on the test's own connection."""
+
+    def test_run_copies_the_value(self):
+        copied = []
+
+        def method_call(_connection, _sender, _path, _interface, method, parameters, invocation):
+            copied.append((method, parameters.unpack()))
+            invocation.return_value(None)
+
+        info = Gio.DBusNodeInfo.new_for_xml(KLIPPER_XML).interfaces[0]
+        registration = connection.register_object("/klipper", info, method_call, None, None)
+        owned = bus_call("RequestName", ("(su)", ("org.kde.klipper", 4)), "(u)")
+        self.assertEqual(owned, 1)
+        try:
+            before = processes_of(PROGRAM_EXE)
+            for match, value in (("iso:1293811200", "2011-01-01T00:00:00+08:00"), ("ms:2011-01-01", "1293811200000")):
+                # Asked without blocking: the stand-in answers on this same connection meanwhile.
+                loop = GLib.MainLoop()
+                replies = []
+
+                def replied(source, result):
+                    replies.append(source.call_finish(result))
+                    loop.quit()
+
+                connection.call(NAME, PATH, RUNNER, "Run", GLib.Variant("(ss)", (match, "")), None,
+                                Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None, replied)
+                loop.run()
+                self.assertEqual(copied[-1], ("setClipboardContents", (value,)))
+            self.assertEqual(len(copied), 2)
+            self.assertEqual(processes_of(PROGRAM_EXE) - before, set())
+        finally:
+            bus_call("ReleaseName", ("(s)", ("org.kde.klipper",)), "(u)")
+            connection.unregister_object(registration)
 
 
 if __name__ == "__main__":

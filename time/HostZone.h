@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 
 namespace host_zone {
 
-// Loads the zone settings: from TZ when it is set and not empty, otherwise the host's configured
-// zone. Called once, before the first question, by the zone cache.
-void LoadSettings();
+// Loads the zone settings: from `tz`, TZ's value, when it is not empty, otherwise the host's
+// configured zone. Called once, before the first question, by time/ZoneSetting.cpp, the one
+// reader of TZ.
+void LoadSettings(const std::string& tz);
 
 // The local time at an instant: its broken-down fields as the host's localtime_r gives them
 // (tm_isdst positive in daylight-saving time), and its UTC offset in seconds east. Empty when the

@@ -8,13 +8,13 @@
 
 namespace host_zone {
 
-void LoadSettings()
+void LoadSettings(const std::string& tz)
 {
-    // TZ when it is set and not empty, otherwise the host's configured zone. The C
-    // library alone reads an empty TZ as UTC, so an empty TZ is removed before tzset loads the
-    // settings; tzset (not the _r functions, which load only once) also makes the C library
-    // forget any zone it may have loaded earlier from the empty variable.
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz == '\0')
+    // The C library alone reads an empty TZ as UTC, so an empty TZ is removed before tzset loads
+    // the settings; tzset (not the _r functions, which load only once) also makes the C library
+    // forget any zone it may have loaded earlier from the empty variable. Safe only while no other
+    // thread reads the environment, which ZoneSetting.h asks of its callers.
+    if (tz.empty())
         ::unsetenv("TZ");
     ::tzset();
 }

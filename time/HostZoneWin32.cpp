@@ -179,10 +179,10 @@ std::optional<LocalTime> RuntimeTimeAt(int64_t t)
 
 } // namespace
 
-void LoadSettings()
+void LoadSettings(const std::string& tz)
 {
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
-        if (IsRuntimeZoneRule(tz)) {
+    if (!tz.empty()) {
+        if (IsRuntimeZoneRule(tz.c_str())) {
             _tzset();
             g_source = Source::RuntimeTz;
         } else {

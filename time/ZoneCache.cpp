@@ -42,6 +42,7 @@
 
 #include "time/Calendar.h"
 #include "time/HostZone.h"
+#include "time/ZoneSetting.h"
 
 #include <algorithm>
 #include <array>
@@ -91,20 +92,6 @@ constexpr std::size_t kChunkCount
     = static_cast<std::size_t>((kChunkLimit - kChunkBase + kChunkLength - 1) >> kChunkBits);
 static_assert(kFirstInstant - kChunkBase > 2 * kNeighbourWindow + kWallMargin + kMaxOffset);
 static_assert(kChunkLimit - kLastInstant > 2 * kNeighbourWindow + kWallMargin + kMaxOffset);
-
-// ---------------------------------------------------------------------------------------------
-// Zone settings
-
-std::once_flag g_zoneOnce;
-std::atomic<bool> g_zoneLoaded {false};
-
-void LoadZoneSettings()
-{
-    std::call_once(g_zoneOnce, [] {
-        host_zone::LoadSettings();
-        g_zoneLoaded.store(true, std::memory_order_release);
-    });
-}
 
 // ---------------------------------------------------------------------------------------------
 // The behaviour of the zone, as localtime_r reports it
@@ -203,7 +190,7 @@ const Chunk& FillChunk(std::size_t index)
     const std::lock_guard<std::mutex> lock(g_fillMutex);
     if (const Chunk* chunk = g_chunks[index].load(std::memory_order_relaxed))
         return *chunk;
-    LoadZoneSettings();
+    zone_setting::Settle();
     auto chunk = std::make_unique<Chunk>();
     const int64_t start = kChunkBase + (static_cast<int64_t>(index) << kChunkBits);
     chunk->first = start - kMaxOffset;
@@ -401,7 +388,7 @@ int32_t StandardOffsetForWall(int64_t wall)
 
 bool SettingsLoaded() noexcept
 {
-    return g_zoneLoaded.load(std::memory_order_acquire);
+    return zone_setting::Settled();
 }
 
 } // namespace zone_cache

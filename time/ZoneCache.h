@@ -4,8 +4,8 @@
 // daylight-saving shift that a flag of 0 or more needs. Knows nothing of windows: the host's local
 // time through time/HostZone.h only.
 //
-// The zone settings load at the first question (from TZ when it is set and not empty, otherwise
-// the host's configured zone) and stay for the process. A question may fill a part of the cache
+// The zone settings load at the first question (time/ZoneSetting.h, unless the program settled
+// them earlier) and stay for the process. A question may fill a part of the cache
 // and then throws std::bad_alloc when memory runs out; nothing else fails.
 
 #include "time/TimeValue.h" // LocalTimeRule, the span

@@ -24,6 +24,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -489,12 +491,24 @@ DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
             const int id = c.id;
             QObject::connect(button, &QPushButton::clicked, window, [window, id] {
                 // The values the command changes are told to a screen reader, as a sighted user
-                // sees them change wherever the focus is.
+                // sees them change wherever the focus is. Out of memory, the command still runs,
+                // unannounced, and the shortage is reported as a handler's is: nothing may leave
+                // here into Qt's event loop.
                 const QPointer<DialogWindow> self(window);
-                const CommandAnnouncement announcement(window->Controls());
+                std::optional<CommandAnnouncement> announcement;
+                try {
+                    announcement.emplace(window->Controls());
+                } catch (const std::bad_alloc&) {
+                    window->Owner().ReportOutOfMemory();
+                }
                 window->Owner().SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED));
-                if (self && self->isVisible())
-                    self->Announce(announcement.Text());
+                if (!announcement || !self || !self->isVisible())
+                    return;
+                try {
+                    self->Announce(announcement->Text());
+                } catch (const std::bad_alloc&) {
+                    self->Owner().ReportOutOfMemory();
+                }
             });
         }
     }

@@ -14,6 +14,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/search_session.sh"
 e2e_require cmake gnome-shell dbus-daemon dbus-monitor dbus-send compare convert
+e2e_require dbus-update-activation-environment
 helper=$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py
 "$SEARCH_PYTHON" -c 'import dbusmock' 2>/dev/null || e2e_fail "python3-dbusmock is missing (scripts/setup installs it)"
 
@@ -74,26 +75,94 @@ started()
 }
 "$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "$(shell_state)"
 e2e_until "$E2E_TIMEOUT" started || e2e_fail "the shell did not finish starting within ${E2E_TIMEOUT}s: $(shell_state)"
+# What gnome-session tells the bus once the shell runs, for what the bus starts (the service, and
+# the program it opens): where the desktop is. And Qt's AT-SPI bridge on, to read the program's boxes.
+dbus-update-activation-environment "WAYLAND_DISPLAY=zov-gnome-$$" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    || e2e_fail "the session bus took no activation environment"
 e2e_note "the shell shows its overview; typing $SEARCH_QUERY into its search"
 "$SEARCH_PYTHON" "$helper" type "$SEARCH_QUERY" || e2e_fail "typing failed: $(shell_state)"
 search_wait_answer GetResultMetas "$(shell_state)"
 
-# The shell asks on every keystroke: the last question is about the whole query, and it found one
-# result; the metas it then asked for carry the local time, described with the session's zone.
+# The shell asks on every keystroke: the last question is about the whole query, and it found the
+# timestamp's three rows; the metas it then asked for carry the local time, described with the
+# session's zone.
 last=$(grep -E '^Get(Initial|Subsearch)ResultSet ' <<<"$CALLS" | tail -n1)
-grep -qE "\['$SEARCH_QUERY'\],?\) -> \(\['[^']+'\],\)\$" <<<"$last" \
-    || e2e_fail "the last search was not for ['$SEARCH_QUERY'] or did not find exactly one result: $last"
+grep -qE "\['$SEARCH_QUERY'\],?\) -> \(\['local:$SEARCH_QUERY', 'utc:$SEARCH_QUERY', 'iso:$SEARCH_QUERY'\],\)\$" <<<"$last" \
+    || e2e_fail "the last search was not for ['$SEARCH_QUERY'] or did not find its three rows: $last"
 metas=$(grep '^GetResultMetas ' <<<"$CALLS" | tail -n1)
 for part in "'name': <'$SEARCH_ANSWER'>" "Asia/Shanghai" "$SEARCH_QUERY" "'gicon'"; do
     [[ $metas == *"$part"* ]] || e2e_fail "the result's metas lack $part: $metas"
 done
 search_expect_activated
 
+# "now": the current time, between the clock read before the query and after its answer.
+"$SEARCH_PYTHON" "$helper" keys Escape || e2e_fail "pressing Escape failed: $(shell_state)"
+before=$(date +%s)
+e2e_note "typing now into the overview's search"
+"$SEARCH_PYTHON" "$helper" type now || e2e_fail "typing failed: $(shell_state)"
+now_shown()
+{
+    search_calls | grep -E "^GetResultMetas \(\['s:@[0-9]+'" >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" now_shown || e2e_fail "no metas for the current time; the calls:"$'\n'"$(search_calls)"
+after=$(date +%s)
+now=$(search_calls | grep -E "^GetResultMetas \(\['s:@" | tail -n1 | grep -oE "'id': <'s:@[0-9]+'>, 'name': <'[0-9]+'>" \
+    | grep -oE "[0-9]+'>\$" | tr -dc 0-9)
+((before <= now && now <= after)) || e2e_fail "now showed $now, not a time from $before to $after"
+e2e_note "now showed the timestamp $now (the clock read $before before, $after after)"
+
 if [[ -n $shot ]]; then
     "$SEARCH_PYTHON" "$helper" shot "$E2E_TMP/overview.png" "$E2E_TIMEOUT" || e2e_fail "no picture of the overview"
     convert "$E2E_TMP/overview.png" -strip "$shot"
     e2e_note "wrote $shot"
 fi
+
+# Enter activates the first row, the timestamp: the shell copies it (its clipboardText) and closes
+# the overview; the service opens nothing.
+"$SEARCH_PYTHON" "$helper" keys Return || e2e_fail "pressing Enter failed: $(shell_state)"
+activated()
+{
+    search_calls | grep -E "^ActivateResult \('s:@[0-9]+'" >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" activated || e2e_fail "the shell did not activate the row; the calls:"$'\n'"$(search_calls)"
+# The row's id carries its instant in milliseconds: the copied value is its second.
+copied=$(($(search_calls | grep -oE "^ActivateResult \('s:@[0-9]+'" | tail -n1 | tr -dc 0-9) / 1000))
+
+# The program opened from the provider's icon (back in the overview, the same query; the keyboard's
+# way there: Shift+Tab to the last row, Left to the icon, Enter) gets the focus, as when it is
+# started from the application grid: what the user types next goes into its first box, the year.
+# Pasted there (Control+V), the session's clipboard shows what the activation copied.
+"$SEARCH_PYTHON" "$helper" keys Super_L || e2e_fail "pressing Super failed: $(shell_state)"
+"$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "no overview again: $(shell_state)"
+asked=$(search_calls | grep -c '^GetResultMetas ')
+"$SEARCH_PYTHON" "$helper" type "$SEARCH_QUERY" || e2e_fail "typing failed: $(shell_state)"
+asked_again()
+{
+    (($(search_calls | grep -c '^GetResultMetas ') > asked))
+}
+e2e_until "$E2E_TIMEOUT" asked_again || e2e_fail "no results the second time; the calls:"$'\n'"$(search_calls)"
+client=$("$SEARCH_PYTHON" "$helper" open ISO_Left_Tab Left Return zov-oziror "$E2E_TIMEOUT" "^V=$copied") \
+    || e2e_fail "the program's window did not take the focus; the calls:"$'\n'"$(search_calls)"$'\n'"$(shell_state)"
+search_calls | grep -E "^LaunchSearch \(\['$SEARCH_QUERY'\], [1-9][0-9]*\) -> \(\)" >/dev/null \
+    || e2e_fail "the program was not opened by LaunchSearch with the time of the key press; the calls:"$'\n'"$(search_calls)"
+program_pid()
+{
+    local proc
+    for proc in /proc/[0-9]*; do
+        [[ $(readlink "$proc/exe" 2>/dev/null) != "$E2E_TMP/prefix/bin/zov-oziror" ]] || echo "${proc#/proc/}"
+    done
+}
+pid=$(program_pid)
+[[ -n $pid ]] || e2e_fail "the focused window zov-oziror is not the program's"
+E2E_PIDS+=("$pid")
+year_pasted()
+{
+    # Read whole (not grep -q, which would leave the writer a broken pipe).
+    "$SEARCH_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi.py" table "$pid" | grep -E "^ *text \| 年 \| $copied \|" >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" year_pasted || e2e_fail "the year box did not get $copied pasted:"$'\n'"$(
+    "$SEARCH_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi.py" table "$pid")"
+e2e_note "the program's window took the focus (client type $client); the paste into its year box gave $copied"
 
 search_stop "$SEARCH_DESKTOP_PID"
 echo "PASS: GNOME Shell found the provider, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"

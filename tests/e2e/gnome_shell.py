@@ -6,6 +6,14 @@ Debian's own python3, which has it). Talks to the session bus of the environment
                                     remote desktop sessions.
   gnome_shell.py type TEXT          types TEXT, key by key, through a remote desktop session of
                                     Mutter's (a real seat: it reaches the overview's search entry).
+  gnome_shell.py keys KEY...        presses the keys named (Tab, ISO_Left_Tab, Return, Escape,
+                                    Super_L, arrows) the same way.
+  gnome_shell.py open KEY... TITLE SECONDS TEXT
+                                    presses the keys named, waits until the window with title
+                                    TITLE has the focus, as the shell's introspection tells it,
+                                    prints its client type (0 Wayland, 1 X11), and types TEXT
+                                    (^V=VALUE: pastes until the focused box reads VALUE); all in
+                                    one session.
   gnome_shell.py shot FILE SECONDS  writes the shell's picture of the whole screen to FILE once
                                     two pictures in a row are alike (a blinking text cursor aside).
 
@@ -17,12 +25,18 @@ import subprocess
 import sys
 import time
 
+import gi
 from gi.repository import Gio, GLib
 
 SHELL = "org.gnome.Shell"
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
-# The shell answers screenshot requests only from a few well-known names.
+# The shell answers screenshot requests only from a few well-known names, and its window list only
+# to the desktop portal's.
 SCREENSHOT_NAME = "org.gnome.Screenshot"
+INTROSPECT_NAME = "org.freedesktop.impl.portal.desktop.gnome"
+KEYSYMS = {"Tab": 0xFF09, "ISO_Left_Tab": 0xFE20, "Left": 0xFF51, "Right": 0xFF53, "Up": 0xFF52, "Down": 0xFF54,
+           "Return": 0xFF0D, "Escape": 0xFF1B, "Super_L": 0xFFEB}
+CONTROL = 0xFFE3
 
 
 def bus():
@@ -66,21 +80,135 @@ def ready(seconds):
     return 0
 
 
-def type_text(text):
-    connection = bus()
-    # The session lives as long as this connection does.
-    session = call(connection, REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop",
-                   REMOTE_DESKTOP, "CreateSession", None, "(o)")[0]
-    interface = REMOTE_DESKTOP + ".Session"
-    call(connection, REMOTE_DESKTOP, session, interface, "Start")
-    for character in text:
+class Keyboard:
+    """A remote desktop session of Mutter's: keys pressed through it come from a real seat. Starting
+    and stopping one moves the focus about: a test that types into a window keeps one session."""
+
+    def __init__(self, connection):
+        self.connection = connection
+        # The session lives as long as this connection does.
+        self.session = call(connection, REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop",
+                            REMOTE_DESKTOP, "CreateSession", None, "(o)")[0]
+        call(connection, REMOTE_DESKTOP, self.session, REMOTE_DESKTOP + ".Session", "Start")
+
+    def press(self, keysyms):
+        for keysym in keysyms:
+            for pressed in (True, False):
+                call(self.connection, REMOTE_DESKTOP, self.session, REMOTE_DESKTOP + ".Session",
+                     "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, pressed)))
+
+    def type(self, text):
         # Latin-1 characters are their own keysyms; the rest are 0x01000000 + their code point.
-        code = ord(character)
-        keysym = code if code < 0x100 else 0x01000000 + code
-        for pressed in (True, False):
-            call(connection, REMOTE_DESKTOP, session, interface, "NotifyKeyboardKeysym",
+        self.press(ord(c) if ord(c) < 0x100 else 0x01000000 + ord(c) for c in text)
+
+    def control(self, letter):
+        interface = REMOTE_DESKTOP + ".Session"
+        for keysym, pressed in ((CONTROL, True), (ord(letter), True), (ord(letter), False), (CONTROL, False)):
+            call(self.connection, REMOTE_DESKTOP, self.session, interface, "NotifyKeyboardKeysym",
                  GLib.Variant("(ub)", (keysym, pressed)))
-    call(connection, REMOTE_DESKTOP, session, interface, "Stop")
+
+    def stop(self):
+        call(self.connection, REMOTE_DESKTOP, self.session, REMOTE_DESKTOP + ".Session", "Stop")
+
+
+def focused_text(title):
+    """The text of the object with the keyboard focus in the window TITLE, as AT-SPI tells it."""
+    import warnings
+    warnings.simplefilter("ignore", DeprecationWarning)
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    def search(node):
+        if node is None:
+            return None
+        if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_text_iface() is not None:
+            return node.get_text_iface().get_text(0, -1)
+        for i in range(node.get_child_count()):
+            found = search(node.get_child_at_index(i))
+            if found is not None:
+                return found
+        return None
+
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        for j in range(app.get_child_count() if app is not None else 0):
+            window = app.get_child_at_index(j)
+            if window is not None and window.get_name() == title:
+                found = search(window)
+                if found is not None:
+                    return found
+    return None
+
+
+
+def type_text(text):
+    keyboard = Keyboard(bus())
+    keyboard.type(text)
+    keyboard.stop()
+    return 0
+
+
+def known(keys):
+    if any(name not in KEYSYMS for name in keys):
+        print(f"keys known: {', '.join(KEYSYMS)}", file=sys.stderr)
+        return False
+    return True
+
+
+def press_keys(keys):
+    if not known(keys):
+        return 1
+    keyboard = Keyboard(bus())
+    keyboard.press(KEYSYMS[name] for name in keys)
+    keyboard.stop()
+    return 0
+
+
+def open_and_type(keys, title, seconds, text):
+    """Presses the keys named, waits until the window TITLE has the focus, and types TEXT: all
+    through one session. TEXT "^V=VALUE" pastes instead (Control+A, Control+V) until the focused box
+    reads VALUE: a Wayland client learns what the clipboard holds only once it has the focus, so
+    a paste that comes first finds it empty."""
+    if not known(keys):
+        return 1
+    connection = bus()
+    keyboard = Keyboard(connection)
+    keyboard.press(KEYSYMS[name] for name in keys)
+    status = focused(connection, title, seconds)
+    if status == 0 and text.startswith("^V="):
+        def pasted():
+            keyboard.control("a")
+            keyboard.control("v")
+            return until(1, lambda: focused_text(title) == text[3:])
+        if not until(seconds, pasted):
+            print(f"the focused box of {title!r} reads {focused_text(title)!r}, not {text[3:]!r}", file=sys.stderr)
+            status = 2
+    elif status == 0:
+        keyboard.type(text)
+    keyboard.stop()
+    return status
+
+
+def focused(connection, title, seconds):
+    owned = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                 "RequestName", GLib.Variant("(su)", (INTROSPECT_NAME, 4)), "(u)")[0]
+    if owned != 1:
+        print(f"could not own {INTROSPECT_NAME} (answer {owned})", file=sys.stderr)
+        return 1
+    windows = {}
+
+    def focus():
+        nonlocal windows
+        windows = call(connection, SHELL, "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
+                       "GetWindows", None, "(a{ta{sv}})")[0]
+        return [w for w in windows.values() if w.get("title") == title and w.get("has-focus")]
+
+    if not until(seconds, focus):
+        shown = [(w.get("title"), w.get("has-focus")) for w in windows.values()]
+        print(f"no window {title!r} had the focus within {seconds}s; windows (title, focus): {shown}", file=sys.stderr)
+        return 2
+    print(focus()[0].get("client-type"), flush=True)
     return 0
 
 
@@ -130,6 +258,10 @@ def main(argv):
             return ready(float(argv[2]))
         if command == "type" and len(argv) == 3:
             return type_text(argv[2])
+        if command == "keys" and len(argv) > 2:
+            return press_keys(argv[2:])
+        if command == "open" and len(argv) > 5:
+            return open_and_type(argv[2:-3], argv[-3], float(argv[-2]), argv[-1])
         if command == "shot" and len(argv) == 4:
             return shot(argv[2], float(argv[3]))
     except GLib.Error as error:

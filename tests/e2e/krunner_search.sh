@@ -17,6 +17,14 @@ shot=${2:-}
 
 search_install "$build" share/krunner/dbusplugins/org.example.zov_oziror.krunner.desktop
 search_session_bus
+# Plasma's clipboard service, which a Run hands the value to.
+e2e_start klipper klipper
+klipper_up()
+{
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.kde.klipper 2>/dev/null | grep 'boolean true' >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" klipper_up || e2e_fail "klipper did not take its name on the bus: $(tail -n 20 "$E2E_TMP/klipper.err")"
 
 e2e_start krunner krunner
 SEARCH_DESKTOP_PID=$APP_PID
@@ -41,12 +49,12 @@ e2e_note "krunner shows its box; typing $SEARCH_QUERY into it"
 e2e_type "$SEARCH_QUERY"
 search_wait_answer Match "$(krunner_state)"
 
-# krunner asks on every keystroke: the last question is the whole query, and the one match it
-# got carries the local time as its text, the zone in its subtext and the program's icon.
+# krunner asks on every keystroke: the last question is the whole query, and the first of the three
+# rows it got carries the local time as its text, the zone in its subtext and the program's icon.
 last=$(grep '^Match ' <<<"$CALLS" | tail -n1)
-[[ $last == "Match ('$SEARCH_QUERY',) -> ([('"*"', '$SEARCH_ANSWER', 'zov-oziror', "*"Asia/Shanghai"* ]] \
+[[ $last == "Match ('$SEARCH_QUERY',) -> ([('local:$SEARCH_QUERY', '$SEARCH_ANSWER', 'zov-oziror', "*"Asia/Shanghai"* ]] \
     || e2e_fail "the last match was not for '$SEARCH_QUERY' or did not answer \"$SEARCH_ANSWER\" in Asia/Shanghai: $last"
-[[ $(grep -o "'zov-oziror', [0-9]*, " <<<"$last" | wc -l) == 1 ]] || e2e_fail "krunner got more than one match: $last"
+[[ $(grep -o "'zov-oziror', [0-9]*, " <<<"$last" | wc -l) == 3 ]] || e2e_fail "krunner did not get three rows: $last"
 search_expect_activated
 
 if [[ -n $shot ]]; then
@@ -54,6 +62,20 @@ if [[ -n $shot ]]; then
     convert "$E2E_TMP/krunner.png" -strip "$shot"
     e2e_note "wrote $shot"
 fi
+
+# Enter runs the first row: its value goes to Klipper, and no program opens.
+e2e_key Return
+copied()
+{
+    [[ $(dbus-send --session --print-reply=literal --dest=org.kde.klipper /klipper \
+        org.kde.klipper.klipper.getClipboardContents 2>/dev/null | sed 's/^ *//') == "$SEARCH_ANSWER" ]]
+}
+e2e_until "$E2E_TIMEOUT" copied || e2e_fail "Klipper does not hold \"$SEARCH_ANSWER\" after Run; the calls:"$'\n'"$(search_calls)"
+# (krunner asks for no reply to Run.)
+search_calls | grep -E "^Run \('local:$SEARCH_QUERY', ''\) " >/dev/null \
+    || e2e_fail "krunner did not run the first row; the calls:"$'\n'"$(search_calls)"
+! pgrep -f "$E2E_TMP/prefix/bin/zov-oziror" >/dev/null || e2e_fail "Run opened the program besides copying"
+e2e_note "Run left \"$SEARCH_ANSWER\" in Klipper"
 
 search_stop "$SEARCH_DESKTOP_PID"
 echo "PASS: krunner found the runner, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"
