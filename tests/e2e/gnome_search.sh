@@ -96,4 +96,4 @@ if [[ -n $shot ]]; then
 fi
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: GNOME Shell found the provider, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"
+echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY and got one result back, whose metas name \"$SEARCH_ANSWER\" in Asia/Shanghai (its D-Bus replies; what the overview drew is not compared)"

@@ -36,7 +36,7 @@ E2E_PIDS=()
 E2E_RUNTIME=$(mktemp -d /tmp/zov-run.XXXXXX)
 export XDG_RUNTIME_DIR=$E2E_RUNTIME
 
-# These scripts drive the program on the X server that xvfb-run gives them, whatever platform the
+# These scripts drive the program on the X server that xserver.sh gives them, whatever platform the
 # caller's shell names (a developer running the offscreen suites by hand often exports one).
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY

@@ -15,7 +15,7 @@
 # Usage: xserver.sh COMMAND...
 set -euo pipefail
 (($# > 0)) || { echo "usage: $0 COMMAND..." >&2; exit 64; }
-for tool in Xvfb xauth; do
+for tool in Xvfb xauth xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
@@ -58,6 +58,14 @@ if [[ ! $number =~ ^[0-9]+$ ]]; then
 fi
 export DISPLAY=:$number XAUTHORITY=$dir/Xauthority
 xauth -q add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+
+# xdotool types on the server's XTEST keyboard. The first key from it makes that device the source
+# of the core keyboard, which changes the keyboard map under every client; openbox then takes its
+# key bindings anew, and a binding pressed at that moment is lost: Alt+Space as a test's first key
+# did not open openbox's window menu (about one run in 40; openbox logged the map change, then
+# grabbed the pointer for the menu and let it go at once). A key that nobody acts on makes the
+# change here, before any client connects.
+xdotool key Shift_L || { echo "FAIL: xdotool cannot type on the new X server" >&2; exit 1; }
 
 # In the background, so that a signal to this script ends the server at once; the command keeps
 # this script's standard input.
