@@ -28,7 +28,6 @@ is not there, 2 when no menu of PID was shown or took the focus, or no descripti
 
 import subprocess
 import sys
-import time
 import warnings
 
 import gi
@@ -67,27 +66,23 @@ def shown_windows(pid):
     return set(found.stdout.split())
 
 
-def until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.1)
-    return True
-
-
 def menu(pid, item, command):
     outcome = {"status": 2}
 
     # The menu is the window the command shows. Qt sends it the program's keys from before it maps
-    # it: a key sent once it is shown reaches the menu.
+    # it: a key sent once it is shown reaches the menu. Looked for every tenth of a second, until
+    # the cap.
     def open_and_enter():
         before = shown_windows(pid)
         subprocess.run(command, check=True)
-        if until(lambda: shown_windows(pid) - before, CAP_SECONDS):
+
+        def enter_once_shown():
+            if not shown_windows(pid) - before:
+                return True
             subprocess.run(["xdotool", "key", "Down"], check=True)
-        else:
-            Atspi.event_quit()
+            return False
+
+        GLib.timeout_add(100, enter_once_shown)
 
     def on_focus(event):
         source = event.source
