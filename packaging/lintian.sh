@@ -73,7 +73,7 @@ PYTHON
 ) || fail "cannot read $commands"
 [[ -z $unfortified ]] || fail "compiled without _FORTIFY_SOURCE=2 or above and optimisation: $unfortified"
 echo "-- _FORTIFY_SOURCE=2 or above in all $(grep -c '"command"' "$commands") compile commands"
-checked=(/usr/bin/zov-oziror)
+checked_programs=(/usr/bin/zov-oziror)
 with_checks=()
 tree=$(mktemp -d "${TMPDIR:-/tmp}/zov-hardening.XXXXXX")
 trap 'rm -rf "$tree" "${copy:-}"' EXIT
@@ -89,7 +89,7 @@ while IFS= read -r -d '' file; do
     echo "${report/"$tree"/}"
 done < <(find "$tree" -type f -perm -u+x -print0 | sort -z)
 ((executables > 0)) || fail "the package installs no ELF executable"
-for program in "${checked[@]}"; do
+for program in "${checked_programs[@]}"; do
     printf '%s\n' "${with_checks[@]}" | grep -qxF "$program" || fail "$program is not in the package or makes no checked call"
 done
 if [[ $(dpkg --print-architecture) == amd64 ]]; then

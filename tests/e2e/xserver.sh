@@ -22,6 +22,7 @@ done
 dir=$(mktemp -d "${TMPDIR:-/tmp}/zov-x.XXXXXX")
 server=""
 command_pid=""
+# shellcheck disable=SC2317  # run by the traps below
 end()
 {
     local rc=$?
