@@ -59,6 +59,7 @@ for program in (SEARCH, ECHO):
     if not os.access(program["exe"], os.X_OK):
         sys.exit(f"no {program['exe']}: build the targets zov-oziror-search and search_echo first")
 
+# The bus's socket right under /tmp, whatever TMPDIR is: a Unix socket's path holds at most 107 bytes.
 work = tempfile.mkdtemp(prefix="zov-search-bench-")
 services = os.path.join(work, "services")
 os.mkdir(services)
@@ -70,7 +71,7 @@ with open(os.path.join(work, "bus.conf"), "w") as f:
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir={work}</listen>
+  <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
   <servicedir>{services}</servicedir>
   <policy context="default">

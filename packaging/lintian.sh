@@ -43,6 +43,38 @@ echo "-- versions: project $version, package $deb_version, changelog $changelog_
 # it. Control-flow protection cannot show on Debian 12: glibc's start files (Scrt1.o, crti.o,
 # crtn.o) carry no IBT/SHSTK property, so the linker leaves it off every program linked with them,
 # Debian's own ls and bash too. What we compile must carry it: every object of the build.
+#
+# Fortification cannot show in a program whose calls of memcpy and the like all write within a
+# bound the compiler proved, or to heap memory whose size it cannot know: hardening-check then
+# finds "only unprotected functions", exactly what it finds in a program built without it. So
+# what can fail is checked instead: _FORTIFY_SOURCE (2 or more, optimised) in every compile command
+# of the package build, and checked calls (the libc's _chk functions) in the programs that have
+# some. The program prints its last-resort messages with fprintf, which fortified code always calls
+# as __fprintf_chk.
+commands=$build/compile_commands.json
+[[ -s $commands ]] || fail "the package build wrote no $commands (packaging/deb.sh asks CMake for it)"
+unfortified=$(/usr/bin/python3 - "$commands" <<'PYTHON'
+import json, re, shlex, sys
+entries = json.load(open(sys.argv[1]))
+if not entries:
+    print("(no compile command at all)")
+for entry in entries:
+    fortify, optimise = None, None
+    for word in shlex.split(entry["command"]):
+        if word.startswith("-D_FORTIFY_SOURCE="):
+            fortify = word.split("=", 1)[1]
+        elif word == "-U_FORTIFY_SOURCE":
+            fortify = None
+        elif re.fullmatch(r"-O\w*", word):
+            optimise = word
+    if fortify is None or not fortify.isdigit() or int(fortify) < 2 or optimise in (None, "-O0"):
+        print(entry["file"])
+PYTHON
+) || fail "cannot read $commands"
+[[ -z $unfortified ]] || fail "compiled without _FORTIFY_SOURCE=2 or above and optimisation: $unfortified"
+echo "-- _FORTIFY_SOURCE=2 or above in all $(grep -c '"command"' "$commands") compile commands"
+checked_programs=(/usr/bin/zov-oziror)
+with_checks=()
 tree=$(mktemp -d "${TMPDIR:-/tmp}/zov-hardening.XXXXXX")
 trap 'rm -rf "$tree" "${copy:-}"' EXIT
 dpkg-deb -x "$package" "$tree"
@@ -50,20 +82,16 @@ executables=0
 while IFS= read -r -d '' file; do
     [[ $(head -c 4 "$file") == $'\x7fELF' ]] || continue
     executables=$((executables + 1))
-    if ! report=$(hardening-check --nocfprotection "$file"); then
-        # "Only unprotected functions found": none of its calls of memcpy and the like could be
-        # checked, as each writes within a bound the compiler proved or to heap memory whose size it
-        # cannot know (string code inlined from the libraries). Built with the same flags as the
-        # rest, it must still say yes to everything else.
-        if ! grep -q '^ Fortify Source functions: no, only unprotected functions found!$' <<<"$report" \
-            || ! report=$(hardening-check --nocfprotection --nofortify "$file"); then
-            echo "$report"
-            fail "hardening-check: ${file#"$tree"}"
-        fi
-    fi
+    installed=${file#"$tree"}
+    report=$(hardening-check --nocfprotection --nofortify "$file") || { echo "$report"; fail "hardening-check: $installed"; }
+    fortify=$(hardening-check --nocfprotection "$file" | grep '^ Fortify Source functions:') || true
+    [[ $fortify != *": yes"* ]] || with_checks+=("$installed")
     echo "${report/"$tree"/}"
 done < <(find "$tree" -type f -perm -u+x -print0 | sort -z)
 ((executables > 0)) || fail "the package installs no ELF executable"
+for program in "${checked_programs[@]}"; do
+    printf '%s\n' "${with_checks[@]}" | grep -qxF "$program" || fail "$program is not in the package or makes no checked call"
+done
 if [[ $(dpkg --print-architecture) == amd64 ]]; then
     unmarked=()
     while IFS= read -r -d '' object; do
@@ -71,7 +99,7 @@ if [[ $(dpkg --print-architecture) == amd64 ]]; then
     done < <(find "$build" -name '*.o' -print0)
     ((${#unmarked[@]} == 0)) || fail "built without control-flow protection: ${unmarked[*]}"
 fi
-echo "PASS: hardening-check: $executables executable(s), no \"no\" but those explained above; every object with control-flow protection"
+echo "PASS: hardening-check: $executables executable(s), no \"no\" but for fortification, checked above; every object with control-flow protection"
 
 # Its tags, the informational ones aside but for hardening; anything else it says is a finding. It
 # is not meant to run as root (and says so): as root, it checks a copy as nobody, started in that

@@ -51,6 +51,8 @@ def setUpModule():
     os.makedirs(SCRATCH)
     subprocess.run([CMAKE, "--install", BUILD, "--prefix", PREFIX], check=True, stdout=subprocess.DEVNULL)
 
+    # The bus's files go here, its socket right under /tmp (unix:tmpdir) as the session bus's does:
+    # a Unix socket's path holds at most 107 bytes, which a build tree a few folders deep passes.
     work = tempfile.mkdtemp(prefix="bus-", dir=SCRATCH)
     config = os.path.join(work, "bus.conf")
     with open(config, "w") as f:
@@ -58,7 +60,7 @@ def setUpModule():
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir={work}</listen>
+  <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
   <servicedir>{PREFIX}/share/dbus-1/services</servicedir>
   <limit name="service_start_timeout">{CALL_TIMEOUT_MS}</limit>

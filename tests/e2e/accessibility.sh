@@ -115,7 +115,7 @@ e2e_wait_focus "$main"
 
 # The about box, from the own menu (no window manager here keeps Alt+Space): its link is a link
 # whose description is the address it opens.
-atspi menu "$APP_PID" 关于 xdotool key alt+space sleep 0.2 key Down >/dev/null || e2e_fail "no about entry in the own menu"
+atspi menu "$APP_PID" 关于 xdotool key alt+space >/dev/null || e2e_fail "no about entry in the own menu"
 expect_table "the about box" "dialog 关于" <<'TABLE'
 dialog | 关于 | - |  |  |
   image |  | - |  |  |

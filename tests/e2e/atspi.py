@@ -2,7 +2,8 @@
 """What a screen reader sees of zov-oziror over AT-SPI, for tests/e2e (Debian's python3-gi and
 gir1.2-atspi-2.0; run with Debian's own python3, which has them).
 
-  atspi.py menu PID ITEM COMMAND...  runs COMMAND (which opens a menu and moves into it), prints the
+  atspi.py menu PID ITEM COMMAND...  runs COMMAND, which opens a menu of PID; once that menu is
+                                     shown on the X server, moves into it with Down, prints the
                                      menu's items, one a line, as AT-SPI names them, and chooses
                                      the first item whose name begins with ITEM (empty: none)
                                      with its Press action.
@@ -21,8 +22,8 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
 
 Pop-up menus are not children of the application in Qt's tree: like a screen reader, this finds
 a menu through the focus event of its first item. Exit status 0 when done, 1 when ITEM, NAME or WINDOW
-is not there, 2 when no menu of PID took the focus within 8 seconds, or no description changed
-within 30.
+is not there, 2 when no menu of PID was shown or took the focus, or no description changed, within
+30 seconds of COMMAND.
 """
 
 import subprocess
@@ -38,24 +39,50 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 
+# Generous: the first conversion of a sanitizer build on a loaded machine may take its time.
+CAP_SECONDS = 30
+
+
 def listen_while(command, event, handler):
-    """Runs `command` with `handler` listening for `event`, until the handler quits the loop or the
-    cap passes: the first conversion of a sanitizer build on a loaded machine may take its time."""
+    """Runs `command` (a function) with `handler` listening for `event`, until the handler quits the
+    loop or the cap passes after the command has done its part."""
     listener = Atspi.EventListener.new(handler)
     listener.register(event)
 
     def run_command():
-        subprocess.run(command, check=True)
+        command()
+        GLib.timeout_add(CAP_SECONDS * 1000, lambda: Atspi.event_quit() or False)
         return False
 
     GLib.timeout_add(200, run_command)
-    GLib.timeout_add(30000, lambda: Atspi.event_quit() or False)
     Atspi.event_main()
     listener.deregister(event)
 
 
+def shown_windows(pid):
+    """The windows of process `pid` shown on the X server."""
+    found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ".*"],
+                           capture_output=True, text=True)
+    return set(found.stdout.split())
+
+
 def menu(pid, item, command):
     outcome = {"status": 2}
+
+    # The menu is the window the command shows. Qt sends it the program's keys from before it maps
+    # it: a key sent once it is shown reaches the menu. Looked for every tenth of a second, until
+    # the cap.
+    def open_and_enter():
+        before = shown_windows(pid)
+        subprocess.run(command, check=True)
+
+        def enter_once_shown():
+            if not shown_windows(pid) - before:
+                return True
+            subprocess.run(["xdotool", "key", "Down"], check=True)
+            return False
+
+        GLib.timeout_add(100, enter_once_shown)
 
     def on_focus(event):
         source = event.source
@@ -77,7 +104,7 @@ def menu(pid, item, command):
             if outcome["status"] != 2:
                 Atspi.event_quit()
 
-    listen_while(command, "object:state-changed:focused", on_focus)
+    listen_while(open_and_enter, "object:state-changed:focused", on_focus)
     return outcome["status"]
 
 
@@ -178,7 +205,8 @@ def described(pid, command):
         outcome["status"] = 0
         Atspi.event_quit()
 
-    listen_while(command, "object:property-change:accessible-description", on_description)
+    listen_while(lambda: subprocess.run(command, check=True), "object:property-change:accessible-description",
+                 on_description)
     return outcome["status"]
 
 

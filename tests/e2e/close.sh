@@ -2,7 +2,7 @@
 # The program starts with one fixed-size window "zov-oziror", and closing that window in any way
 # ends the process with nothing left on the screen.
 #
-# Usage: close.sh <zov-oziror> <way> [<close_request helper>], the way being one of
+# Usage: close.sh <zov-oziror> <way> <close_request helper>, the way being one of
 #   escape         Esc in the dialog
 #   close-request  the window manager's close request (what its close box and Alt+F4 send)
 #   menu-key       the dialog's own system menu opened with Alt+Space, then its item 关闭(&C)
@@ -32,7 +32,7 @@ escape)
     e2e_key Escape
     ;;
 close-request)
-    [[ -x $helper ]] || { echo "skipped: the close_request helper was not built (libX11 headers missing)"; exit 77; }
+    [[ -x $helper ]] || e2e_fail "no close_request helper: '$helper' (tests/CMakeLists.txt builds it)"
     xprop -id "$main" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW \
         || e2e_fail "the window does not take part in the close protocol: $(xprop -id "$main" WM_PROTOCOLS)"
     "$helper" "$main"

@@ -41,7 +41,7 @@ cat >"$E2E_TMP/system.conf" <<CONF
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
-  <listen>unix:dir=$E2E_TMP</listen>
+  <listen>unix:dir=$XDG_RUNTIME_DIR</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -165,4 +165,4 @@ e2e_until "$E2E_TIMEOUT" year_pasted || e2e_fail "the year box did not get $copi
 e2e_note "the program's window took the focus (client type $client); the paste into its year box gave $copied"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: GNOME Shell found the provider, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"
+echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY and got one result back, whose metas name \"$SEARCH_ANSWER\" in Asia/Shanghai (its D-Bus replies; what the overview drew is not compared)"

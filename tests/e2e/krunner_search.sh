@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The search service as KDE's KRunner uses it: the real krunner on the virtual X server that
-# xvfb-run gives this script, with the build tree installed into a scratch prefix
+# tests/e2e/xserver.sh gives this script, with the build tree installed into a scratch prefix
 # (tests/e2e/search_session.sh), a timestamp typed into its search box from outside, and krunner
 # seen calling the runner (started by D-Bus activation) and getting the local time back. With a
 # second argument, also writes the picture of krunner's window showing the answer to that file.
 #
 # Usage: krunner_search.sh <build tree> [screenshot.png]
-#   (xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/krunner_search.sh build docs/krunner-search.png)
+#   (tests/e2e/xserver.sh tests/e2e/krunner_search.sh build docs/krunner-search.png)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/search_session.sh"
@@ -78,4 +78,4 @@ search_calls | grep -E "^Run \('local:$SEARCH_QUERY', ''\) " >/dev/null \
 e2e_note "Run left \"$SEARCH_ANSWER\" in Klipper"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: krunner found the runner, started it through the bus and showed \"$SEARCH_ANSWER\" for $SEARCH_QUERY"
+echo "PASS: krunner asked the runner, which the bus started by activation, to match $SEARCH_QUERY and got one match back, \"$SEARCH_ANSWER\" in Asia/Shanghai (its D-Bus replies; what krunner drew is not compared)"

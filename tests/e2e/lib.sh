@@ -29,12 +29,14 @@ e2e_require()
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zov-e2e.XXXXXX")
 E2E_PIDS=()
 
-# A desktop session gives each user a private runtime directory; without one Qt says so on stderr,
-# which would hide whether the program itself is silent.
-export XDG_RUNTIME_DIR=$E2E_TMP/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A desktop session gives each user a private runtime directory (mode 0700); without one Qt says so
+# on stderr, which would hide whether the program itself is silent. The sockets of the compositors,
+# the accessibility bus and the scripts' own buses go there: right under /tmp, whatever TMPDIR is,
+# as a Unix socket's path holds at most 107 bytes.
+E2E_RUNTIME=$(mktemp -d /tmp/zov-run.XXXXXX)
+export XDG_RUNTIME_DIR=$E2E_RUNTIME
 
-# These scripts drive the program on the X server that xvfb-run gives them, whatever platform the
+# These scripts drive the program on the X server that xserver.sh gives them, whatever platform the
 # caller's shell names (a developer running the offscreen suites by hand often exports one).
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
@@ -60,7 +62,7 @@ e2e_cleanup()
         done
         kill -KILL "$pid" 2>/dev/null || true
     done
-    rm -rf "$E2E_TMP"
+    rm -rf "$E2E_TMP" "$E2E_RUNTIME"
 }
 trap e2e_cleanup EXIT
 
@@ -259,7 +261,7 @@ e2e_wm_running()
 # own window menu, as on GNOME and KDE) and waits until it has loaded its theme, which it does once
 # it manages the screen and has grabbed its key bindings. WM_PID is its id.
 #
-# The X server must run with -noreset (tests/CMakeLists.txt): without it, the server resets when its
+# The X server must run with -noreset (tests/e2e/xserver.sh): without it, the server resets when its
 # last client leaves, and a client still setting up its connection at that moment (openbox, while
 # the xprop below comes and goes) loses it: "Failed to open the display", about one start in thirty.
 e2e_start_openbox()

@@ -4,7 +4,7 @@
 # while the opener works. The program is started as a terminal's shell starts a command: in a
 # process group of its own, Ctrl+C and hang-up at their defaults.
 #
-# Usage: link.sh <zov-oziror> <opener> <start> [<bell_watch helper>], the opener being one of
+# Usage: link.sh <zov-oziror> <opener> <start> <bell_watch helper>, the opener being one of
 #   fails     ends as xdg-open does without a browser (3): the warning sound and the warning box,
 #             owned by the about box
 #   succeeds  ends at once with success: no sound, no box
@@ -24,7 +24,7 @@ start=$3
 bell_watch=${4:-}
 url=https://example.org/zov-oziror
 
-[[ -x $bell_watch ]] || { echo "skipped: the bell_watch helper was not built (libX11 headers missing)"; exit 77; }
+[[ -x $bell_watch ]] || e2e_fail "no bell_watch helper: '$bell_watch' (tests/CMakeLists.txt builds it)"
 case $start in
 terminal) child_signal=DEFAULT ;;
 sigchld-ignored) child_signal=IGNORE ;;

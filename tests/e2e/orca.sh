@@ -4,18 +4,16 @@
 # every line Orca spoke (its debug log's SPEECH OUTPUT lines) and checks that they name each
 # control by its label and its group, and say the results.
 #
-# Not part of CTest: it needs Orca and speech-dispatcher (Debian packages orca, speech-dispatcher,
-# speech-dispatcher-espeak-ng), which nothing else needs, and Orca's own pace.
+# Needs Orca and speech-dispatcher (Debian packages orca, speech-dispatcher,
+# speech-dispatcher-espeak-ng, which scripts/setup installs).
 #
-# Usage: xvfb-run -a -s "-screen 0 1280x800x24" tests/e2e/orca.sh <zov-oziror> [LOG]
-#   LOG keeps Orca's whole debug log. Exit status 77 when Orca is not installed.
+# Usage: tests/e2e/xserver.sh tests/e2e/orca.sh <zov-oziror> [LOG]
+#   LOG keeps Orca's whole debug log.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/own_bus.sh" "$@"
 source "$here/lib.sh"
-command -v orca >/dev/null && command -v speech-dispatcher >/dev/null \
-    || { echo "SKIP: needs the packages orca speech-dispatcher speech-dispatcher-espeak-ng"; exit 77; }
-e2e_require xdotool dbus-send script
+e2e_require orca speech-dispatcher xdotool dbus-send script
 
 exe=$1
 log=${2:-$E2E_TMP/orca.log}

@@ -2,7 +2,7 @@
 # Takes the picture of the main dialog for the documentation: the defaults converted in a zone
 # 8 hours east of UTC, so that both time texts show. Not a test; run it on a virtual X server:
 #
-#   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" tests/e2e/screenshot.sh build/zov-oziror docs/main-dialog.png
+#   tests/e2e/xserver.sh tests/e2e/screenshot.sh build/zov-oziror docs/main-dialog.png
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_require xdotool xwininfo import compare

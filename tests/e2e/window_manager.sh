@@ -62,14 +62,14 @@ e2e_copy_expect 2011 || {
 }
 e2e_running "$APP_PID" || e2e_fail "Esc after Alt+Space ended the program"
 
-# menu_expect WHAT ITEM XDOTOOL...: the xdotool command opens a menu, whose items are read over
-# AT-SPI into MENU_ITEMS; the item whose name begins with ITEM (empty: none) is chosen with its Press
-# action.
+# menu_expect WHAT ITEM XDOTOOL...: the xdotool command opens a menu, which Down enters once it is
+# shown; its items are read over AT-SPI into MENU_ITEMS; the item whose name begins with ITEM (empty:
+# none) is chosen with its Press action.
 menu_expect()
 {
     local what=$1 item=$2
     shift 2
-    MENU_ITEMS=$(atspi menu "$APP_PID" "$item" xdotool "$@" sleep 0.2 key Down) \
+    MENU_ITEMS=$(atspi menu "$APP_PID" "$item" xdotool "$@") \
         || e2e_fail "$what: no menu, or no item '$item' in it:"$'\n'"$MENU_ITEMS"
     e2e_note "$what: $(tr '\n\t' '| ' <<<"$MENU_ITEMS")"
 }
