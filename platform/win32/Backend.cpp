@@ -114,10 +114,18 @@ bool backend::OpenHelpFile(const std::u16string& path)
     return win32::ShellOpen(path) > 32;
 }
 
-bool backend::LoadStyleFile(const std::u16string&)
+bool backend::LoadStyleFile(const std::u16string& path)
 {
-    // Native controls take no style file yet: the file is left unused, as one that cannot be used.
-    return false;
+    // A sheet larger than this is no style file of ours.
+    constexpr std::size_t kMaxStyleBytes = 1024 * 1024;
+    const std::optional<std::u16string> sheet = win32::ReadTextFile(path, kMaxStyleBytes);
+    if (!sheet)
+        return false;
+    const std::optional<StyleLooks> looks = ParseStyleSheet(*sheet);
+    if (!looks)
+        return false;
+    win32::SetLooks(*looks);
+    return true;
 }
 
 // --- Dialog windows -------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace win32 {
 
@@ -79,6 +81,100 @@ bool IsSystemsOwnCommand(WPARAM command)
     }
 }
 
+// --- The style file's looks -----------------------------------------------------------------------
+
+struct Looks {
+    StyleLooks looks;
+    std::map<std::uint32_t, HBRUSH> brushes;
+    std::map<std::pair<HFONT, std::size_t>, HFONT> fonts; // (template font, kind) -> restyled
+};
+
+std::unique_ptr<Looks>& CurrentLooks()
+{
+    static std::unique_ptr<Looks> looks;
+    return looks;
+}
+
+bool HasClass(HWND window, const wchar_t* name)
+{
+    wchar_t found[32] = L"";
+    GetClassNameW(window, found, 32);
+    return CompareStringOrdinal(found, -1, name, -1, TRUE) == CSTR_EQUAL;
+}
+
+StyledKind StyledKindOf(HWND control)
+{
+    if (HasClass(control, L"Edit"))
+        return StyledKind::Edit;
+    if (HasClass(control, L"Button"))
+        return (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX ? StyledKind::GroupBox
+                                                                              : StyledKind::PushButton;
+    return StyledKind::Label;
+}
+
+// The template's font with the family and size of the look, made once for each.
+HFONT RestyledFont(Looks& looks, HFONT font, StyledKind kind)
+{
+    const StyleLook& look = looks.looks[static_cast<std::size_t>(kind)];
+    if ((look.fontFamily.empty() && look.fontPoints == 0) || font == nullptr)
+        return nullptr;
+    HFONT& made = looks.fonts[{font, static_cast<std::size_t>(kind)}];
+    if (made == nullptr) {
+        LOGFONTW face {};
+        GetObjectW(font, sizeof face, &face);
+        if (!look.fontFamily.empty() && look.fontFamily.size() < LF_FACESIZE) {
+            look.fontFamily.copy(reinterpret_cast<char16_t*>(face.lfFaceName), look.fontFamily.size());
+            face.lfFaceName[look.fontFamily.size()] = L'\0';
+        }
+        if (look.fontPoints > 0) {
+            const HDC screen = GetDC(nullptr);
+            face.lfHeight = -MulDiv(look.fontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
+            ReleaseDC(nullptr, screen);
+            face.lfWidth = 0;
+        }
+        made = CreateFontIndirectW(&face);
+    }
+    return made;
+}
+
+void ApplyFonts(HWND dialog)
+{
+    Looks* looks = CurrentLooks().get();
+    if (looks == nullptr)
+        return;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+        if (const HFONT restyled = RestyledFont(*looks, font, StyledKindOf(child)))
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(restyled), FALSE);
+    }
+}
+
+// The answer to a WM_CTLCOLOR* message: the brush of the look's background (a label's or a group
+// box's is the dialog's unless it has its own), its text colour; null for the system's own.
+HBRUSH Colours(UINT message, HDC dc, HWND control)
+{
+    Looks* looks = CurrentLooks().get();
+    if (looks == nullptr)
+        return nullptr;
+    const StyledKind kind = message == WM_CTLCOLORDLG ? StyledKind::Dialog : StyledKindOf(control);
+    if (kind == StyledKind::PushButton)
+        return nullptr;
+    const StyleLook& look = looks->looks[static_cast<std::size_t>(kind)];
+    std::optional<std::uint32_t> background = look.background;
+    if (!background && (kind == StyledKind::Label || kind == StyledKind::GroupBox))
+        background = looks->looks[static_cast<std::size_t>(StyledKind::Dialog)].background;
+    if (!background && !look.text)
+        return nullptr;
+    const COLORREF fill = background ? *background : GetSysColor(kind == StyledKind::Edit ? COLOR_WINDOW : COLOR_3DFACE);
+    if (look.text)
+        SetTextColor(dc, *look.text);
+    SetBkColor(dc, fill);
+    HBRUSH& brush = looks->brushes[fill];
+    if (brush == nullptr)
+        brush = CreateSolidBrush(fill);
+    return brush;
+}
+
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -91,6 +187,14 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (item == nullptr)
         return FALSE;
     switch (message) {
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+        return reinterpret_cast<INT_PTR>(Colours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_NCDESTROY:
+        // Destroyed by the system (with its owner): its handle may come back for another window.
+        Dialogs().erase(window);
+        return FALSE;
     case WM_SYSCOMMAND:
         if (IsSystemsOwnCommand(wParam))
             return FALSE;
@@ -182,7 +286,7 @@ void ReportStartFailure(std::u16string_view title)
 Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* owner, WindowSink& sink)
 {
     // Hidden whatever the template says: the framework shows the window once it is initialised.
-    // The style is the fifth and sixth word of an extended template.
+    // The style is the seventh and eighth word of an extended template, low half first.
     std::vector<std::uint16_t> words = dialogTemplate;
     if (words.size() > 7)
         words[7] &= static_cast<std::uint16_t>(~(WS_VISIBLE >> 16));
@@ -203,6 +307,7 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
         return nullptr;
     }
     item.release(); // the dialogs' table owns it since WM_INITDIALOG
+    ApplyFonts(window);
     return W(window);
 }
 
@@ -509,6 +614,44 @@ void EraseBackground(Painter* painter)
 }
 
 // --- The executable and the file system -----------------------------------------------------------
+
+void SetLooks(const StyleLooks& looks)
+{
+    auto& current = CurrentLooks();
+    if (!current)
+        current = std::make_unique<Looks>();
+    current->looks = looks;
+}
+
+std::optional<std::u16string> ReadTextFile(const std::u16string& path, std::size_t maxBytes)
+{
+    const HANDLE file = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    LARGE_INTEGER size {};
+    std::string bytes;
+    DWORD got = 0;
+    const bool read = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart >= 0
+        && static_cast<unsigned long long>(size.QuadPart) <= maxBytes
+        && (bytes.resize(static_cast<std::size_t>(size.QuadPart)),
+            bytes.empty() || ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr))
+        && got == bytes.size();
+    CloseHandle(file);
+    if (!read)
+        return std::nullopt;
+    std::string_view utf8 = bytes;
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
+        utf8.remove_prefix(3);
+    if (utf8.empty())
+        return std::u16string();
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (length <= 0)
+        return std::nullopt;
+    std::u16string text(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+        reinterpret_cast<wchar_t*>(text.data()), length);
+    return text;
+}
 
 std::u16string ModuleFileName()
 {

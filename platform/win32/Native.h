@@ -2,6 +2,8 @@
 // The seam between the two halves of the Windows backend (Win32.h says why there are two): plain
 // C++, with the system's handles as opaque pointers.
 
+#include "platform/win32/StyleSheet.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -94,6 +96,12 @@ Painter* OpenPaint(Window* window);
 void ClosePaint(Painter* painter);
 void PaintIcon(Painter* painter, int x, int y, Icon* icon);
 void EraseBackground(Painter* painter);
+
+// The style file's looks, for every dialog made from now on.
+void SetLooks(const StyleLooks& looks);
+// A file's text, read as UTF-8; null when it is no readable file, is larger than `maxBytes` or is
+// not UTF-8.
+std::optional<std::u16string> ReadTextFile(const std::u16string& path, std::size_t maxBytes);
 
 std::u16string ModuleFileName();
 std::uint32_t FileAttributes(const std::u16string& path);
