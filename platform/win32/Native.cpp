@@ -445,10 +445,10 @@ void ShowState(Window* window, bool minimised)
     ShowWindow(H(window), minimised ? SW_MINIMIZE : SW_RESTORE);
 }
 
-void SetIcon(Window* window, Icon* big, Icon* small)
+void SetIcon(Window* window, Icon* big, Icon* smallIcon)
 {
     SendMessageW(H(window), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(H(window), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small : big));
+    SendMessageW(H(window), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon ? smallIcon : big));
 }
 
 void ClientSize(Window* window, int& width, int& height)
@@ -466,13 +466,11 @@ ControlKind KindOf(Window* window, int id)
     const HWND control = GetDlgItem(H(window), id);
     if (control == nullptr)
         return ControlKind::None;
-    wchar_t name[32] = L"";
-    GetClassNameW(control, name, 32);
-    if (CompareStringOrdinal(name, -1, L"Edit", -1, TRUE) == CSTR_EQUAL)
+    if (HasClass(control, L"Edit"))
         return ControlKind::Edit;
-    if (CompareStringOrdinal(name, -1, L"Static", -1, TRUE) == CSTR_EQUAL)
+    if (HasClass(control, L"Static"))
         return ControlKind::Static;
-    if (CompareStringOrdinal(name, -1, L"Button", -1, TRUE) == CSTR_EQUAL)
+    if (HasClass(control, L"Button"))
         return (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX ? ControlKind::GroupBox
                                                                                  : ControlKind::PushButton;
     return ControlKind::None;

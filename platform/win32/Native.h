@@ -60,7 +60,7 @@ bool DeferToSystem(Window* window, unsigned message);
 void SendSystemCommand(Window* window, unsigned command, std::intptr_t lParam);
 bool IsMinimised(Window* window);
 void ShowState(Window* window, bool minimised);
-void SetIcon(Window* window, Icon* big, Icon* small);
+void SetIcon(Window* window, Icon* big, Icon* smallIcon);
 void ClientSize(Window* window, int& width, int& height);
 
 enum class ControlKind { None, Edit, Static, PushButton, GroupBox };

@@ -1,6 +1,6 @@
 // The real zov-oziror.exe, driven from a second process through window messages, as a user's
 // typing and clicking would reach it: conversions, every message box with its text, the focus
-// after a bad box, Enter, Esc, F1, the system menu's about entry, two copies side by side.
+// after a bad box, Enter, Esc, Alt+T, F1, the system menu's about entry, two copies side by side.
 // The program lies beside this driver; the host's zone is Wine's (TZ), none is in the Windows
 // environment (launch.cpp).
 
@@ -339,6 +339,19 @@ TEST(Shanghai, EnterIsDroppedEscEnds)
     DWORD code = 99;
     ASSERT_TRUE(program.WaitExit(code)) << "Esc did not end the program";
     EXPECT_EQ(code, 0u);
+}
+
+// Alt+T is the convert button's access key, from any box.
+TEST(Shanghai, AltTConverts)
+{
+    Program program;
+    ASSERT_NE(program.main, nullptr) << "no main dialog";
+    Enter(program, {L"2011", L"1", L"1", L"0", L"0", L"0", L"0"});
+    // A key-down with Alt held, as the system reports it (context bit set).
+    PostMessageW(GetDlgItem(program.main, kMinute), WM_SYSKEYDOWN, 'T', 1 | (1 << 29));
+    ASSERT_TRUE(WaitUntil([&] { return !program.Get(kReverseTime).empty(); })) << "no conversion; windows:\n"
+                                                                              << Windows(program.Pid());
+    EXPECT_EQ(program.Get(kTimestamp), L"1293811200");
 }
 
 // F1 asks for the help file beside the program; there is none here, and the program says so.
