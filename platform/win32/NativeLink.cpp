@@ -90,9 +90,13 @@ LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wParam, LPARAM lPar
         break;
     case WM_LBUTTONUP: {
         // Following may open a box, and the dialog may end under it: keep the call's own copy.
-        const std::function<void()> follow = link.follow;
-        if (follow)
-            follow();
+        // Nothing may unwind through the system's frames: a failure here leaves the link as it was.
+        try {
+            const std::function<void()> follow = link.follow;
+            if (follow)
+                follow();
+        } catch (...) {
+        }
         return 0;
     }
     case WM_PAINT:
