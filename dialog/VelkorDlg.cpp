@@ -73,7 +73,7 @@ void CVelkorDlg::ApplyStyleFile()
     const std::u16string module = GetModuleFileName();
     if (module.empty())
         return; // nowhere to look beside
-    const std::size_t slash = module.rfind(u'/');
+    const std::size_t slash = LastPathSeparator(module);
     const std::u16string directory
         = (slash == std::u16string::npos || slash == 0) ? std::u16string() : module.substr(0, slash);
     const std::u16string candidate = directory + u'/' + kStyleFileName;

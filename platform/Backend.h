@@ -123,7 +123,8 @@ void SetLinkLook(LinkControl& control, const LinkLook& look);
 
 // The shell's "open" of a web address. `done` gets one result, the shell's way: above 32 for
 // success, else one of the shell's failure results (FailureText's codes). A failure to start may
-// be given from inside this call; every other result later, from the event loop.
+// be given from inside this call; every other result later, from the event loop (where the
+// shell answers at once, as Windows' does, from inside this call too).
 void OpenUrl(std::u16string_view url, std::function<void(std::intptr_t)> done);
 
 // --- Message boxes and sound ----------------------------------------------------------------------

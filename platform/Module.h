@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
@@ -12,3 +13,5 @@ inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 [[nodiscard]] std::u16string GetModuleFileName();
 // INVALID_FILE_ATTRIBUTES when no entry of that path exists (a dangling link included).
 [[nodiscard]] std::uint32_t GetFileAttributes(const std::u16string& path);
+// Where the last directory separator of a path is (npos: none): '/', and on Windows '\\' too.
+[[nodiscard]] std::size_t LastPathSeparator(std::u16string_view path);

@@ -45,7 +45,7 @@ namespace {
 // Where the extension of a path's file name starts, or npos when it has none.
 std::size_t ExtensionStart(std::u16string_view path)
 {
-    const std::size_t slash = path.rfind(u'/');
+    const std::size_t slash = LastPathSeparator(path);
     const std::size_t nameStart = slash == std::u16string_view::npos ? 0 : slash + 1;
     const std::size_t dot = path.rfind(u'.');
     return (dot == std::u16string_view::npos || dot <= nameStart) ? std::u16string_view::npos : dot;
@@ -54,7 +54,7 @@ std::size_t ExtensionStart(std::u16string_view path)
 
 std::u16string TitleFromModulePath(std::u16string_view modulePath)
 {
-    const std::size_t slash = modulePath.rfind(u'/');
+    const std::size_t slash = LastPathSeparator(modulePath);
     const std::size_t nameStart = slash == std::u16string_view::npos ? 0 : slash + 1;
     const std::size_t end = std::min(ExtensionStart(modulePath), modulePath.size());
     return std::u16string(modulePath.substr(nameStart, end - nameStart));

@@ -23,6 +23,7 @@ LAYERS = {
     "time": ["base"],
     "platform": ["base"],
     "platform/qt": ["platform", "base"],
+    "platform/win32": ["platform", "base"],
     "res": ["platform"],
     "about": ["platform", "res"],
     "dialog": ["platform", "res", "time", "about", "base"],
@@ -30,10 +31,16 @@ LAYERS = {
     "search": ["time", "base"],
 }
 # Folders in which a loop of units fails the check; elsewhere it is only shown.
-LOOPS_FAIL = {"base", "platform", "platform/qt", "res", "about", "dialog", "app"}
+LOOPS_FAIL = {"base", "platform", "platform/qt", "platform/win32", "res", "about", "dialog", "app"}
 # Folders whose files may include a toolkit (Qt, Qt's private headers, Wayland's client library).
 TOOLKIT_ALLOWED = {"platform/qt", "search"}
 TOOLKIT = re.compile(r"<(Q[A-Za-z]*|qpa/|wayland-|xdg-)")
+# The system's headers of Windows: only where a file does Win32 work, and never in a file that also
+# includes a framework header (they define the same names; platform/win32/Win32.h has the rule).
+WINDOWS_ALLOWED = {"platform/win32", "time", "base"}
+WINDOWS = re.compile(r"<(windows|commctrl|shellapi)\.h>")
+WINDOWS_SEAM = {"platform/win32/Win32.h"}
+NEITHER_SIDE = {"platform/win32/Native.h", "platform/win32/StyleSheet.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -65,7 +72,17 @@ def main():
         lines[folder] = lines.get(folder, 0) + text.count("\n")
         unit = str(path.relative_to(ROOT).with_suffix(""))
         unit_uses.setdefault(unit, set())
-        for kind, name in INCLUDE.findall(text):
+        includes = INCLUDE.findall(text)
+        system = [name for kind, name in includes
+                  if (kind == "<" and WINDOWS.match("<" + name + ">")) or name in WINDOWS_SEAM]
+        framework = [name for kind, name in includes
+                     if kind == '"' and name.split("/")[0] in ("platform", "base")
+                     and name not in WINDOWS_SEAM | NEITHER_SIDE]
+        if system and folder not in WINDOWS_ALLOWED:
+            problems.append(f"{path.relative_to(ROOT)}: a Windows header outside {sorted(WINDOWS_ALLOWED)}")
+        if system and framework and folder == "platform/win32":
+            problems.append(f"{path.relative_to(ROOT)}: both {system[0]} and {framework[0]}")
+        for kind, name in includes:
             where = f"{path.relative_to(ROOT)}: #include {kind}{name}{'>' if kind == '<' else kind}"
             if kind == "<":
                 if TOOLKIT.match("<" + name) and folder not in TOOLKIT_ALLOWED:
@@ -118,9 +135,9 @@ def main():
         print("}")
         return 1 if args.check and problems else 0
 
-    print(f"{'folder':<13} {'lines':>6}  includes")
+    print(f"{'folder':<15} {'lines':>6}  includes")
     for folder in LAYERS:
-        print(f"{folder + '/':<13} {lines.get(folder, 0):>6}  {', '.join(sorted(u + '/' for u in folder_uses[folder])) or '-'}")
+        print(f"{folder + '/':<15} {lines.get(folder, 0):>6}  {', '.join(sorted(u + '/' for u in folder_uses[folder])) or '-'}")
     for note in notes:
         print("note: " + note)
     for problem in problems:

@@ -1,0 +1,66 @@
+// What the Windows backend takes from a style file: colours and fonts from type selectors and `*`,
+// the rest passed over, and nothing at all from a sheet that cannot be read.
+
+#include "platform/win32/StyleSheet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const StyleLook& Of(const StyleLooks& looks, StyledKind kind)
+{
+    return looks[static_cast<std::size_t>(kind)];
+}
+
+TEST(StyleSheet, TypeSelectorsGiveColoursAndFonts)
+{
+    const auto looks = ParseStyleSheet(u"/* the program's { look } */\n"
+                                       u"QDialog { background-color: #102030; }\n"
+                                       u"QLabel, QGroupBox { color: rgb(255, 0, 16); font-family: \"Noto Sans\", serif; }\n"
+                                       u"QLineEdit { background: #fff; color: black; font-size: 12pt }\n"
+                                       u"QPushButton { font-size: 16px; }\n");
+    ASSERT_TRUE(looks);
+    EXPECT_EQ(Of(*looks, StyledKind::Dialog).background, 0x302010u);
+    EXPECT_EQ(Of(*looks, StyledKind::Label).text, 0x1000FFu);
+    EXPECT_EQ(Of(*looks, StyledKind::GroupBox).fontFamily, u"Noto Sans");
+    EXPECT_EQ(Of(*looks, StyledKind::Edit).background, 0xFFFFFFu);
+    EXPECT_EQ(Of(*looks, StyledKind::Edit).text, 0u);
+    EXPECT_EQ(Of(*looks, StyledKind::Edit).fontPoints, 12);
+    EXPECT_EQ(Of(*looks, StyledKind::PushButton).fontPoints, 12); // 16 px at 96 to the inch
+    EXPECT_FALSE(Of(*looks, StyledKind::Label).background);
+}
+
+TEST(StyleSheet, TheUniversalSelectorYieldsToTypeSelectorsWhereverItStands)
+{
+    const auto looks = ParseStyleSheet(u"QLabel { color: blue } * { color: red; font-size: 10pt }");
+    ASSERT_TRUE(looks);
+    EXPECT_EQ(Of(*looks, StyledKind::Label).text, 0xFF0000u);
+    EXPECT_EQ(Of(*looks, StyledKind::Edit).text, 0x0000FFu);
+    for (const StyleLook& look : *looks)
+        EXPECT_EQ(look.fontPoints, 10);
+}
+
+TEST(StyleSheet, WhatNativeControlsCannotTakeIsPassedOver)
+{
+    const auto looks = ParseStyleSheet(u"QLabel#IDC_STATIC_TIME { color: red }\n"
+                                       u"QPushButton:hover { color: red }\n"
+                                       u"QSlider { color: red }\n"
+                                       u"QLabel { border: 1px solid red; color: chartreuse-ish; padding: 4px }\n"
+                                       u"QLineEdit { font-size: large; color: #12345 }\n");
+    ASSERT_TRUE(looks);
+    for (const StyleLook& look : *looks)
+        EXPECT_EQ(look, StyleLook {});
+}
+
+TEST(StyleSheet, ASheetThatCannotBeReadGivesNothing)
+{
+    for (const std::u16string_view sheet : {u"QLabel { color: red", u"QLabel { color: red } }",
+             u"QLabel { QDialog { color: red } }", u"/* open comment QLabel { color: red }", u"just words"})
+        EXPECT_FALSE(ParseStyleSheet(sheet)) << sheet.size();
+    const auto empty = ParseStyleSheet(u" \n");
+    ASSERT_TRUE(empty);
+    for (const StyleLook& look : *empty)
+        EXPECT_EQ(look, StyleLook {});
+}
+
+} // namespace
