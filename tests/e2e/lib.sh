@@ -98,9 +98,29 @@ e2e_wait_exit()
 }
 
 # The visible windows of process PID whose name matches the regular expression NAME, one id a line.
+# xdotool ends on an X error (BadWindow), printing nothing, when any window it walks past is
+# destroyed meanwhile (a tooltip hiding, a menu closing): that is no answer, so it is asked again.
 e2e_windows()
 {
-    xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null || true
+    local ids err=$E2E_TMP/search.err tries
+    for ((tries = 0; tries < 50; tries++)); do
+        ids=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>"$err") || true
+        if ! grep -q '^X Error' "$err"; then
+            [[ -z $ids ]] || echo "$ids"
+            return 0
+        fi
+    done
+    echo "xdotool search ended on an X error $tries times in a row: $(cat "$err")" >&2
+}
+
+# e2e_describe_windows PID: for failure messages, each visible window of PID with its name, type and
+# owner, one a line.
+e2e_describe_windows()
+{
+    local id
+    for id in $(e2e_windows "$1" '.*'); do
+        echo "$id: $(xprop -id "$id" WM_NAME _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR 2>&1 | tr '\n' ';')"
+    done
 }
 
 # e2e_main_window PID: waits for the program's dialog "zov-oziror" to be mapped; prints its id.

@@ -162,12 +162,12 @@ succeeds)
     # the about box has handled the pointer after that, a box or a sound for it would have come.
     e2e_until "$E2E_TIMEOUT" reaped || e2e_fail "the program did not wait for its opener"
     follows_the_pointer "after the opener ended"
-    no_message_box || e2e_fail "a message box came: $(e2e_windows "$APP_PID" '^zov-oziror$')"
+    no_message_box || e2e_fail "a message box came: $(e2e_windows "$APP_PID" '^zov-oziror$' | tr '\n' ' ')(the dialog is $main; the program's windows: $(e2e_describe_windows "$APP_PID"))"
     (($(bells) == 0)) || e2e_fail "the program rang the bell for an opener that succeeded"
     ;;
 stays)
     follows_the_pointer "while the opener ran"
-    no_message_box || e2e_fail "a message box came: $(e2e_windows "$APP_PID" '^zov-oziror$')"
+    no_message_box || e2e_fail "a message box came: $(e2e_windows "$APP_PID" '^zov-oziror$' | tr '\n' ' ')(the dialog is $main; the program's windows: $(e2e_describe_windows "$APP_PID"))"
     (($(bells) == 0)) || e2e_fail "the program rang the bell while the opener ran"
     read -r group session <<<"$(group_and_session "$opener")"
     ((group == opener && session == opener)) \
