@@ -31,7 +31,10 @@ fail() {
 
 msiexec() {
   local code=0
-  wine msiexec "$1" "Z:${2//\//\\}" /qn || code=$?
+  # Beside the prefix, whose path is short: a build tree may lie deeper than Windows paths reach.
+  local package=${WINEPREFIX%/p}/${2##*/}
+  cp "$2" "$package"
+  wine msiexec "$1" "Z:${package//\//\\}" /qn || code=$?
   # msiexec may leave its service to finish; the checks read what it left.
   wineserver -w
   [[ $code == 0 ]] || fail "msiexec $1 ${2##*/} ended with $code"
