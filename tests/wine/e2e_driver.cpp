@@ -88,9 +88,9 @@ std::wstring Wide(const std::u16string& text)
 // A running copy of the program and its main dialog.
 class Program {
 public:
-    Program()
+    explicit Program(const std::wstring& path = ModuleDirectory() + L"zov-oziror.exe")
     {
-        std::wstring command = L"\"" + ModuleDirectory() + L"zov-oziror.exe\"";
+        std::wstring command = L"\"" + path + L"\"";
         STARTUPINFOW startup {};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process))
@@ -492,6 +492,51 @@ TEST(Shanghai, TwoCopies)
     ASSERT_TRUE(WaitUntil([&] { return !first.Get(kReverseTime).empty() && !second.Get(kReverseTime).empty(); }));
     EXPECT_EQ(first.Get(kTimestamp), L"1293811200");
     EXPECT_EQ(second.Get(kTimestamp), L"2147483648");
+}
+
+// The program as the installer put it in place (tests/wine/msi.sh): it starts and converts.
+TEST(Installed, StartsAndConverts)
+{
+    wchar_t path[MAX_PATH] = L"";
+    if (GetEnvironmentVariableW(L"ZOV_INSTALLED_PROGRAM", path, MAX_PATH) == 0)
+        GTEST_SKIP() << "needs ZOV_INSTALLED_PROGRAM";
+    Program program(path);
+    ASSERT_NE(program.main, nullptr) << "no main dialog";
+    Enter(program, {L"2011", L"1", L"1", L"0", L"0", L"0", L"0"});
+    program.Convert();
+    ASSERT_TRUE(WaitUntil([&] { return !program.Get(kReverseTime).empty(); }));
+    EXPECT_EQ(program.Get(kTimestamp), L"1293811200");
+}
+
+// Not a check but a pose, for tests/wine/screenshot.sh: the dialog after a conversion, held until
+// the picture is taken. The script names a folder in ZOV_SCREENSHOT; the driver writes the
+// dialog's place on the screen into "ready" there and waits for "taken".
+TEST(Screenshot, AfterAConversion)
+{
+    wchar_t folder[MAX_PATH] = L"";
+    if (GetEnvironmentVariableW(L"ZOV_SCREENSHOT", folder, MAX_PATH) == 0)
+        GTEST_SKIP() << "only for tests/wine/screenshot.sh";
+    Program program;
+    ASSERT_NE(program.main, nullptr);
+    Enter(program, {L"2011", L"1", L"1", L"0", L"0", L"0", L"1293811200"});
+    program.Convert();
+    ASSERT_TRUE(WaitUntil([&] { return !program.Get(kReverseTime).empty(); }));
+    ASSERT_EQ(program.Get(kTimestamp), L"1293811200");
+    RECT rect {};
+    GetWindowRect(program.main, &rect);
+    const std::wstring place = std::to_wstring(rect.right - rect.left) + L"x" + std::to_wstring(rect.bottom - rect.top) +
+        L"+" + std::to_wstring(rect.left) + L"+" + std::to_wstring(rect.top);
+    const std::wstring base = std::wstring(folder) + L"\\";
+    HANDLE file = CreateFileW((base + L"ready.tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string text = Narrow(place);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    // Renamed once complete, so that the script never reads half a line.
+    MoveFileW((base + L"ready.tmp").c_str(), (base + L"ready").c_str());
+    EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW((base + L"taken").c_str()) != INVALID_FILE_ATTRIBUTES; }))
+        << "no picture taken";
 }
 
 } // namespace

@@ -38,11 +38,14 @@ create)
   mkdir -p "$fonts"
   # Not the bold Tahoma: with it, bold captions show boxes for Chinese text.
   cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/marlett.ttf "$fonts/"
-  cat >"$dir/setup.reg" <<'REG'
-REGEDIT4
+  # The templates name SimSun by its Chinese name, which only a real SimSun would answer to: both
+  # names get the substitute. A version 5 file, in UTF-16 as regedit reads it, for that name.
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$dir/setup.reg" <<'REG'
+Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "SimSun"="AR PL UMing CN"
+"宋体"="AR PL UMing CN"
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
