@@ -133,8 +133,13 @@ bool backend::LoadStyleFile(const std::u16string& path)
 DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
 {
     auto window = std::make_unique<DialogWindow>(dialog);
-    window->m_window = win32::MakeDialog(BuildDialogTemplateEx(dialog.GetTemplate()), Native(owner), *window);
-    return window->m_window ? window.release() : nullptr;
+    const DialogTemplate& t = dialog.GetTemplate();
+    window->m_window = win32::MakeDialog(BuildDialogTemplateEx(t), Native(owner), *window);
+    if (!window->m_window)
+        return nullptr;
+    // Template order puts the edit boxes before their labels; screen readers want each label next.
+    win32::PutLabelsBefore(window->m_window, NamingLabels(t.controls));
+    return window.release();
 }
 
 void backend::DestroyDialogWindow(DialogWindow* window)

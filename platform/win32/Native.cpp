@@ -311,6 +311,23 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
     return W(window);
 }
 
+void PutLabelsBefore(Window* window, const std::vector<int>& labels)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(H(window), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    if (children.size() != labels.size())
+        return;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (labels[i] < 0 || static_cast<std::size_t>(labels[i]) >= children.size())
+            continue;
+        const HWND above = GetWindow(children[i], GW_HWNDPREV);
+        const HWND label = children[static_cast<std::size_t>(labels[i])];
+        if (above != label)
+            SetWindowPos(label, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
 void DestroyDialog(Window* window)
 {
     const HWND hwnd = H(window);
