@@ -321,8 +321,11 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
     try {
         if (m_owner.FilterDialogMessage(message))
             return true;
+    } catch (const std::bad_alloc&) {
+        // Nothing may cross the event loop; the key goes on to the widgets.
+        m_owner.ReportOutOfMemory();
+        return false;
     } catch (...) {
-        // Nothing may cross the event loop; the filter's own failures drop nothing.
         return false;
     }
     // Left to the host: Alt+Space opens the keyboard menu, which for a dialog is its system menu.

@@ -191,6 +191,15 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
         return reinterpret_cast<INT_PTR>(Colours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_NEXTDLGCTL:
+        // An arrow key on the button ends on a label (labels are stacked with their boxes); a
+        // label never takes the focus.
+        if (LOWORD(lParam) != 0 && wParam != 0
+            && (SendMessageW(reinterpret_cast<HWND>(wParam), WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) {
+            SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+            return TRUE;
+        }
+        return FALSE;
     case WM_NCDESTROY:
         // Destroyed by the system (with its owner): its handle may come back for another window.
         Dialogs().erase(window);

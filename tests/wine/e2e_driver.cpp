@@ -342,8 +342,9 @@ std::wstring AccessibleName(HWND control)
     return result;
 }
 
-// Each edit box is named after its label, and Tab still goes the template's way.
-TEST(Shanghai, EditBoxesNamedByTheirLabelsInTabOrder)
+// Each edit box is named after its label; Tab still goes the template's way, and arrows never
+// leave the focus on a label.
+TEST(Shanghai, LabelsNameTheBoxesWithoutChangingTheKeys)
 {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     Program program;
@@ -363,6 +364,23 @@ TEST(Shanghai, EditBoxesNamedByTheirLabelsInTabOrder)
     }
     EXPECT_EQ(GetDlgCtrlID(control), kYear) << "Tab from the timestamp box goes back to the year";
     CoUninitialize();
+
+    // Arrow keys on the button move within its group of the stacking, which now has labels in it:
+    // the focus stays on a tab stop.
+    const HWND convert = GetDlgItem(program.main, kConvert);
+    const HWND timestamp = GetDlgItem(program.main, kTimestamp);
+    for (const WPARAM key : {VK_DOWN, VK_RIGHT, VK_UP, VK_LEFT}) {
+        PostMessageW(program.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(convert), TRUE);
+        ASSERT_TRUE(WaitUntil([&] { return program.Focus() == convert; }));
+        const std::wstring before = Text(timestamp);
+        PostMessageW(convert, WM_KEYDOWN, key, 1);
+        // Posted messages are taken in order: once this character is in, the key was handled.
+        PostMessageW(timestamp, WM_CHAR, L'7', 1);
+        ASSERT_TRUE(WaitUntil([&] { return Text(timestamp) != before; }));
+        const HWND focus = program.Focus();
+        EXPECT_TRUE(GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP)
+            << "key " << key << " put the focus on control " << GetDlgCtrlID(focus);
+    }
 }
 
 // Enter reaches no control (it would end the dialog); Esc ends it.
