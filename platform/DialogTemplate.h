@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 
 #include <span>
+#include <vector>
 
 enum class ControlKind { Edit, Static, Button };
 
@@ -30,3 +31,12 @@ struct DialogTemplate {
     DWORD exStyle;
     std::span<const ControlTemplate> controls;
 };
+
+// A static text that the template leaves empty and the code addresses by id is where the program
+// writes a value (a result). Labels and captions are the other statics.
+[[nodiscard]] bool ShowsAValue(const ControlTemplate& c);
+
+// What a screen reader names each control after: for an edit box or a value text, the index of the
+// nearest label with text on its left in the same row; -1 for every other control, or when there
+// is no such label. Decided on the template's rectangles, so that every backend pairs them alike.
+[[nodiscard]] std::vector<int> NamingLabels(std::span<const ControlTemplate> controls);

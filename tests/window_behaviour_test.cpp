@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -311,6 +312,29 @@ TEST_F(WindowBehaviourTest, OtherKeysStillWorkTheDialog)
         EXPECT_TRUE(boxes.empty());
         EXPECT_FALSE(time->text().isEmpty()) << "no conversion";
     }
+}
+
+// Out of memory in the key filter: the shortage is reported and the key still reaches the box.
+TEST(KeyFilterOutOfMemory, IsReportedAndTheKeyStillTypes)
+{
+    class ShortOfMemoryDlg final : public CVelkorDlg {
+    public:
+        bool FilterDialogMessage(const Message&) override { throw std::bad_alloc(); }
+    } dialog;
+    GetApp()->m_pMainWnd = &dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.Window(), kEventCapMs));
+    auto* year = EditOf(dialog, IDC_EDIT_YEAR);
+    year->setFocus(Qt::TabFocusReason);
+    year->setCursorPosition(static_cast<int>(year->text().size()));
+    const auto boxes = WithMessageBoxes([&] { QTest::keyClick(year, Qt::Key_T); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("内存不足。"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(year->text(), QStringLiteral("2011t"));
+    dialog.DestroyWindow();
+    GetApp()->m_pMainWnd = nullptr;
 }
 
 // --- Ending ---------------------------------------------------------------------------------------

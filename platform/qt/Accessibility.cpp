@@ -19,11 +19,6 @@ constexpr char kLinkProperty[] = "zovLink";
 constexpr char kGroupProperty[] = "zovGroup";
 constexpr char kTreeName[] = "zovAccessibleTree";
 
-QRect RectInWindow(const QWidget& widget)
-{
-    return {widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()};
-}
-
 // The one selection of a line edit or a label, as the text interface gives it.
 template <class Selectable> void SelectionOf(const Selectable& widget, int index, int* start, int* end)
 {
@@ -468,31 +463,18 @@ void SetAccessibleTree(QWidget& window, const std::vector<QWidget*>& controls)
     new AccessibleTree(window, controls);
 }
 
-void NameControlsAfterTheirLabels(const std::vector<QWidget*>& controls)
+void NameControlsAfterTheirLabels(const std::vector<QWidget*>& controls, const std::vector<int>& labels)
 {
     std::vector<QWidget*> named;
-    for (QWidget* control : controls) {
-        if (qobject_cast<QLineEdit*>(control) == nullptr && dynamic_cast<ValueText*>(control) == nullptr)
+    for (std::size_t i = 0; i < controls.size() && i < labels.size(); ++i) {
+        if (labels[i] < 0)
             continue;
-        const QRect box = RectInWindow(*control);
-        QLabel* nearest = nullptr;
-        int nearestRight = 0;
-        for (QWidget* other : controls) {
-            auto* label = qobject_cast<QLabel*>(other);
-            if (label == nullptr || dynamic_cast<ValueText*>(label) != nullptr || label->text().isEmpty())
-                continue;
-            const QRect r = RectInWindow(*label);
-            const bool sameRow = r.top() < box.bottom() && r.bottom() > box.top();
-            if (sameRow && r.right() < box.left() && (nearest == nullptr || r.right() > nearestRight)) {
-                nearest = label;
-                nearestRight = r.right();
-            }
-        }
-        if (nearest == nullptr)
+        auto* label = qobject_cast<QLabel*>(controls[static_cast<std::size_t>(labels[i])]);
+        if (label == nullptr)
             continue;
-        nearest->setBuddy(control);
-        control->setAccessibleName(nearest->text());
-        named.push_back(control);
+        label->setBuddy(controls[i]);
+        controls[i]->setAccessibleName(label->text());
+        named.push_back(controls[i]);
     }
     std::vector<QWidget*> shared;
     for (QWidget* control : named) {

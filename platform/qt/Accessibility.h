@@ -24,10 +24,10 @@ void PlaceInGroup(QWidget& control, QWidget& group);
 // template order (`controls`).
 void SetAccessibleTree(QWidget& window, const std::vector<QWidget*>& controls);
 
-// Each edit box and result text is named after the label on its left in the same row, and is
-// that label's buddy (Qt's label-for / labelled-by pair); two controls with the same label are
-// told apart by the titles of the group boxes they lie in ("反向转换 时间戳").
-void NameControlsAfterTheirLabels(const std::vector<QWidget*>& controls);
+// Each control that has a label (`labels`, by index in template order, from NamingLabels) is named
+// after it and is its buddy (Qt's label-for / labelled-by pair); two controls with the same label
+// are told apart by the titles of the group boxes they lie in ("反向转换 时间戳").
+void NameControlsAfterTheirLabels(const std::vector<QWidget*>& controls, const std::vector<int>& labels);
 
 // The static `label` has become a link to the address that its tooltip shows.
 void MarkAsLink(QLabel& label);

@@ -94,14 +94,6 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
     return {AverageCharWidth(alphabet), metrics.height()};
 }
 
-// A static text that the template leaves empty and the code addresses by id is where the program
-// writes a value (a result): users expect to select and copy it. Labels and captions stay plain.
-bool ShowsAValue(const ControlTemplate& c)
-{
-    return c.kind == ControlKind::Static && c.id != -1 && (c.style & SS_TYPEMASK) != SS_ICON
-        && (c.text == nullptr || *c.text == u'\0');
-}
-
 bool IsGroupBox(const ControlTemplate& c)
 {
     return c.kind == ControlKind::Button && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
@@ -145,6 +137,7 @@ QWidget* BuildControl(const ControlTemplate& c, QWidget* window, QWidget* group)
         return edit;
     }
     case ControlKind::Static: {
+        // Users expect to select and copy a value the program writes; labels stay plain.
         const bool value = ShowsAValue(c);
         auto* label = grouped(value ? new ValueText(window) : new QLabel(window));
         label->setTextFormat(Qt::PlainText);
@@ -328,8 +321,11 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
     try {
         if (m_owner.FilterDialogMessage(message))
             return true;
+    } catch (const std::bad_alloc&) {
+        // Nothing may cross the event loop; the key goes on to the widgets.
+        m_owner.ReportOutOfMemory();
+        return false;
     } catch (...) {
-        // Nothing may cross the event loop; the filter's own failures drop nothing.
         return false;
     }
     // Left to the host: Alt+Space opens the keyboard menu, which for a dialog is its system menu.
@@ -513,7 +509,7 @@ DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
         }
     }
     SetAccessibleTree(*window, built);
-    NameControlsAfterTheirLabels(built);
+    NameControlsAfterTheirLabels(built, NamingLabels(t.controls));
     // Template order is z-order with the first control on top; Qt stacks later siblings higher.
     for (auto it = built.rbegin(); it != built.rend(); ++it)
         (*it)->raise();

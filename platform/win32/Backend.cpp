@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 
 static_assert(win32::kShift == MK_SHIFT && win32::kControl == MK_CONTROL && win32::kAlt == MK_ALT);
 
@@ -41,7 +42,15 @@ public:
 
     bool FilterKey(unsigned message, std::uintptr_t key, std::intptr_t lParam, unsigned keyState) override
     {
-        return m_dialog.FilterDialogMessage(Message {message, key, lParam, keyState});
+        // Called from the modal loop, which must go on (and give the owner back) whatever happens:
+        // a key the filter could not take goes on to the system's dialog keys.
+        try {
+            return m_dialog.FilterDialogMessage(Message {message, key, lParam, keyState});
+        } catch (const std::bad_alloc&) {
+            m_dialog.ReportOutOfMemory();
+        } catch (...) {
+        }
+        return false;
     }
 
     std::vector<MenuItem> ExtraMenuItems() override
@@ -50,11 +59,17 @@ public:
         const CSystemMenu* menu = m_dialog.GetSystemMenu();
         if (menu == nullptr)
             return items;
-        // The system's menu has the standard items already; only the dialog's own are added.
-        const std::size_t standard = CSystemMenu().Items().size();
-        const auto& all = menu->Items();
-        for (std::size_t i = standard; i < all.size(); ++i)
-            items.push_back({all[i].flags, all[i].id, all[i].text});
+        // The system's menu has the standard items already; only the dialog's own are added. Out
+        // of memory, the window still shows, with the system's items alone.
+        try {
+            const std::size_t standard = CSystemMenu().Items().size();
+            const auto& all = menu->Items();
+            for (std::size_t i = standard; i < all.size(); ++i)
+                items.push_back({all[i].flags, all[i].id, all[i].text});
+        } catch (const std::bad_alloc&) {
+            m_dialog.ReportOutOfMemory();
+            items.clear();
+        }
         return items;
     }
 
@@ -133,8 +148,13 @@ bool backend::LoadStyleFile(const std::u16string& path)
 DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
 {
     auto window = std::make_unique<DialogWindow>(dialog);
-    window->m_window = win32::MakeDialog(BuildDialogTemplateEx(dialog.GetTemplate()), Native(owner), *window);
-    return window->m_window ? window.release() : nullptr;
+    const DialogTemplate& t = dialog.GetTemplate();
+    window->m_window = win32::MakeDialog(BuildDialogTemplateEx(t), Native(owner), *window);
+    if (!window->m_window)
+        return nullptr;
+    // Template order puts the edit boxes before their labels; screen readers want each label next.
+    win32::PutLabelsBefore(window->m_window, NamingLabels(t.controls));
+    return window.release();
 }
 
 void backend::DestroyDialogWindow(DialogWindow* window)

@@ -191,6 +191,15 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
         return reinterpret_cast<INT_PTR>(Colours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_NEXTDLGCTL:
+        // An arrow key on the button ends on a label (labels are stacked with their boxes); a
+        // label never takes the focus.
+        if (LOWORD(lParam) != 0 && wParam != 0
+            && (SendMessageW(reinterpret_cast<HWND>(wParam), WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) {
+            SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+            return TRUE;
+        }
+        return FALSE;
     case WM_NCDESTROY:
         // Destroyed by the system (with its owner): its handle may come back for another window.
         Dialogs().erase(window);
@@ -309,6 +318,23 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
     item.release(); // the dialogs' table owns it since WM_INITDIALOG
     ApplyFonts(window);
     return W(window);
+}
+
+void PutLabelsBefore(Window* window, const std::vector<int>& labels)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(H(window), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    if (children.size() != labels.size())
+        return;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (labels[i] < 0 || static_cast<std::size_t>(labels[i]) >= children.size())
+            continue;
+        const HWND above = GetWindow(children[i], GW_HWNDPREV);
+        const HWND label = children[static_cast<std::size_t>(labels[i])];
+        if (above != label)
+            SetWindowPos(label, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 void DestroyDialog(Window* window)

@@ -48,6 +48,9 @@ void ReportStartFailure(std::u16string_view title);
 // A dialog window from an extended template (BuildDialogTemplateEx's words), hidden.
 Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* owner, WindowSink& sink);
 void DestroyDialog(Window* window);
+// Stacks each control's label (`labels`: by index in template order, -1 for none) right above the
+// control, where the system's accessibility names a control without text of its own from.
+void PutLabelsBefore(Window* window, const std::vector<int>& labels);
 Window* LastActivePopup(Window* mainWindow);
 void CentreDialog(Window* window);
 // Shows the window, its system menu completed with the dialog's own items the first time.

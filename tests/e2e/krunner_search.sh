@@ -42,8 +42,13 @@ e2e_until "$E2E_TIMEOUT" krunner_up || e2e_fail "krunner did not take its name o
 # What the desktop's shortcut (Alt+Space) does: show krunner's box, which takes the focus.
 dbus-send --session --print-reply --dest=org.kde.krunner /App org.kde.krunner.App.display >/dev/null \
     || e2e_fail "krunner did not show its box: $(krunner_state)"
-window=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --pid "$SEARCH_DESKTOP_PID" --name '^KRunner$' | head -n1) \
-    || e2e_fail "no window of krunner within ${E2E_TIMEOUT}s: $(krunner_state)"
+window=""
+krunner_shown()
+{
+    window=$(e2e_windows "$SEARCH_DESKTOP_PID" '^KRunner$' | head -n1)
+    [[ -n $window ]]
+}
+e2e_until "$E2E_TIMEOUT" krunner_shown || e2e_fail "no window of krunner within ${E2E_TIMEOUT}s: $(krunner_state)"
 e2e_wait_focus "$window"
 e2e_note "krunner shows its box; typing $SEARCH_QUERY into it"
 e2e_type "$SEARCH_QUERY"

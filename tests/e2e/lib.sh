@@ -126,8 +126,13 @@ e2e_describe_windows()
 # e2e_main_window PID: waits for the program's dialog "zov-oziror" to be mapped; prints its id.
 e2e_main_window()
 {
-    local ids
-    ids=$(timeout "$E2E_TIMEOUT" xdotool search --sync --all --onlyvisible --pid "$1" --name '^zov-oziror$') \
+    local ids=""
+    _e2e_find_main()
+    {
+        ids=$(e2e_windows "$1" '^zov-oziror$')
+        [[ -n $ids ]]
+    }
+    e2e_until "$E2E_TIMEOUT" _e2e_find_main "$1" \
         || e2e_fail "no window \"zov-oziror\" of process $1 was mapped within ${E2E_TIMEOUT}s"
     [[ $(wc -l <<<"$ids") -eq 1 ]] || e2e_fail "more than one window \"zov-oziror\" at start: $ids"
     # Under a window manager, the window once managed: openbox frames windows only after it has

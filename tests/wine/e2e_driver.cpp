@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -321,6 +323,64 @@ TEST(Shanghai, FocusAndSelectionOnTheBadBox)
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 2u);
     EXPECT_EQ(program.Get(kDay), L"x5") << "the earlier values were written back";
+}
+
+// What a screen reader on Windows says for a control: its name through the system's accessibility.
+std::wstring AccessibleName(HWND control)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+            reinterpret_cast<void**>(&accessible))))
+        return L"(no accessible object)";
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring result = accessible->get_accName(self, &name) == S_OK && name ? name : L"(no name)";
+    SysFreeString(name);
+    accessible->Release();
+    return result;
+}
+
+// Each edit box is named after its label; Tab still goes the template's way, and arrows never
+// leave the focus on a label.
+TEST(Shanghai, LabelsNameTheBoxesWithoutChangingTheKeys)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    Program program;
+    ASSERT_NE(program.main, nullptr) << "no main dialog";
+    const struct {
+        int id;
+        const wchar_t* name;
+    } boxes[] = {{kYear, L"年"}, {kMonth, L"月"}, {kDay, L"日"}, {kHour, L"时"}, {kMinute, L"分"},
+        {kSecond, L"秒"}, {kReverse, L"时间戳"}, {kConvert, nullptr}, {kTimestamp, L"时间戳"}};
+    HWND control = GetDlgItem(program.main, kYear);
+    for (const auto& box : boxes) {
+        ASSERT_EQ(GetDlgCtrlID(control), box.id) << "tab order";
+        if (box.name != nullptr) {
+            EXPECT_EQ(AccessibleName(control), box.name) << "box " << box.id;
+        }
+        control = GetNextDlgTabItem(program.main, control, FALSE);
+    }
+    EXPECT_EQ(GetDlgCtrlID(control), kYear) << "Tab from the timestamp box goes back to the year";
+    CoUninitialize();
+
+    // Arrow keys on the button move within its group of the stacking, which now has labels in it:
+    // the focus stays on a tab stop.
+    const HWND convert = GetDlgItem(program.main, kConvert);
+    const HWND timestamp = GetDlgItem(program.main, kTimestamp);
+    for (const WPARAM key : {VK_DOWN, VK_RIGHT, VK_UP, VK_LEFT}) {
+        PostMessageW(program.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(convert), TRUE);
+        ASSERT_TRUE(WaitUntil([&] { return program.Focus() == convert; }));
+        const std::wstring before = Text(timestamp);
+        PostMessageW(convert, WM_KEYDOWN, key, 1);
+        // Posted messages are taken in order: once this character is in, the key was handled.
+        PostMessageW(timestamp, WM_CHAR, L'7', 1);
+        ASSERT_TRUE(WaitUntil([&] { return Text(timestamp) != before; }));
+        const HWND focus = program.Focus();
+        EXPECT_TRUE(GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP)
+            << "key " << key << " put the focus on control " << GetDlgCtrlID(focus);
+    }
 }
 
 // Enter reaches no control (it would end the dialog); Esc ends it.
