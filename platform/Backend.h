@@ -41,7 +41,8 @@ namespace backend {
 // returns non-zero.
 int RunApplication(CWinApp& app, char* programName);
 
-// Full path of the running executable, symbolic links resolved; empty when the system cannot tell.
+// Full path of the running executable as the system names it (Linux's has its symbolic links
+// resolved; Windows' is the path the program was started by); empty when the system cannot tell.
 std::u16string ModuleFileName();
 // INVALID_FILE_ATTRIBUTES when no entry of that path exists (a dangling link included), else
 // FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_NORMAL.
