@@ -226,7 +226,7 @@ int main(int argc, char** argv)
         Median(newYear) / 1000, Median(newYear) / cached, cached / 1000);
     std::printf("  in a part not met before of a met year %9.1f us\n", Median(newPart) / 1000);
     std::printf("  one GetTimeZoneInformationForYear      %9.1f us  (once per year)\n", Median(ruleQuestion) / 1000);
-    std::printf("  one SystemTimeToTzSpecificLocalTime    %9.1f us  (about 680 per part of a year)\n",
-        Median(localTimeQuestion) / 1000);
+    std::printf("  one SystemTimeToTzSpecificLocalTime    %9.0f ns  (about 680 per part of a year)\n",
+        Median(localTimeQuestion));
     return 0;
 }

@@ -1,9 +1,10 @@
 // Starts a program on the X server of $DISPLAY and reports, in milliseconds from just before its
 // exec, when its first top-level window was mapped and when something was first drawn into that
-// window; then, after letting it settle, ends it and reports its peak resident memory.
+// window; then, after letting it settle, ends it and reports its peak resident memory and the
+// processor time it used.
 //
 //   startup_probe [--settle-ms N] [--unmanaged] [--quiet-ms N] <program> [arguments...]
-//   prints one line: <map ms> <first paint ms> <peak resident KiB>
+//   prints one line: <map ms> <first paint ms> <peak resident KiB> <user + system CPU ms>
 //
 // Needs an X server without a window manager, so that the program's window is a child of the root
 // window (bench/startup.sh starts a bare Xvfb). The first drawing is seen through the DAMAGE
@@ -154,6 +155,7 @@ int main(int argc, char** argv)
     rusage usage {};
     wait4(child, &status, 0, &usage);
     xcb_disconnect(connection);
-    std::printf("%.2f %.2f %ld\n", mapMs, paintMs, usage.ru_maxrss);
+    const auto ms = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3; };
+    std::printf("%.2f %.2f %ld %.1f\n", mapMs, paintMs, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime));
     return 0;
 }

@@ -2,12 +2,13 @@
 # The Windows program measured under Wine, each figure beside its floor, in one run:
 #  1. the size of zov-oziror.exe stripped (a copy, with x86_64-w64-mingw32-strip), and as built;
 #  2. start-up to the first painted window beside the floor (bench/floor_dialog_win32.cpp: Windows'
-#     own dialog box from the same template, nothing of the framework), watched from outside by the
-#     Linux tree's start-up probe on the prefix's virtual X server. The runs alternate between the
-#     two programs, each going first in every other round; the first two rounds are warm-up and not
-#     counted. Wine maps a window as soon as it is shown and copies its surface in, with the frame and
-#     the background alone, then each control as it is painted: the window counts as painted at its
-#     last drawing before 200 ms without any (bench/startup_probe.cpp, --quiet-ms);
+#     own dialog box from the same template, nothing of the framework), both stripped, watched from
+#     outside by the Linux tree's start-up probe on the prefix's virtual X server. The runs
+#     alternate between the two programs, each going first in every other round; the first two
+#     rounds are warm-up and not counted. Wine maps a window as soon as it is shown and copies its
+#     surface in, with the frame and the background alone, then each control as it is painted: the
+#     window counts as painted at its last drawing before 200 ms without any (--quiet-ms). The
+#     processor time is the program's process's own, to its end;
 #  3. the conversions beside the C runtime's, and the first conversion in a year
 #     (bench/conversion_bench_win32.cpp), in two Windows zones with summer time.
 # One Wine prefix for all, made as the Windows tests make theirs (tests/wine/prefix.sh, with a
@@ -56,20 +57,24 @@ for ((i = 0; i < runs + 2; i++)); do
     exe=zov-oziror.exe
     [[ $who == floor ]] && exe=floor_dialog_win32.exe
     line=$("$probe" --unmanaged --quiet-ms 200 --settle-ms 200 wine "Z:${stripped//\//\\}\\$exe")
-    ((i < 2)) || echo "$line" >>"$work/$who"
+    ((i < 2)) || echo "$i $line" >>"$work/$who"
   done
 done
 median() { # column file
   sort -n -k"$1","$1" "$2" | awk -v c="$1" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-read -r pmap ppaint prss <<<"$(median 1 "$work/program") $(median 2 "$work/program") $(median 3 "$work/program")"
-read -r fmap fpaint frss <<<"$(median 1 "$work/floor") $(median 2 "$work/floor") $(median 3 "$work/floor")"
-awk -v runs="$runs" -v pmap="$pmap" -v ppaint="$ppaint" -v prss="$prss" -v fmap="$fmap" -v fpaint="$fpaint" -v frss="$frss" 'BEGIN {
+read -r pmap ppaint prss pcpu <<<"$(for c in 2 3 4 5; do median "$c" "$work/program"; done)"
+read -r fmap fpaint frss fcpu <<<"$(for c in 2 3 4 5; do median "$c" "$work/floor"; done)"
+# Each round's two runs were a second apart: their ratio sees the same load on the machine.
+awk 'NR == FNR { paint[$1] = $3; next } { print paint[$1] / $3 }' "$work/program" "$work/floor" >"$work/ratios"
+awk -v runs="$runs" -v pmap="$pmap" -v ppaint="$ppaint" -v prss="$prss" -v pcpu="$pcpu" -v fmap="$fmap" \
+  -v fpaint="$fpaint" -v frss="$frss" -v fcpu="$fcpu" -v paired="$(median 1 "$work/ratios")" 'BEGIN {
   printf "Start-up under Wine (one prefix, its server running), medians of %d runs each, from the exec of wine:\n", runs
-  printf "  %-26s %12s %16s %16s\n", "", "window mapped", "first painted", "peak resident"
-  printf "  %-26s %9.1f ms %13.1f ms %13.1f MiB\n", "zov-oziror.exe", pmap, ppaint, prss / 1024
-  printf "  %-26s %9.1f ms %13.1f ms %13.1f MiB\n", "floor (bare dialog box)", fmap, fpaint, frss / 1024
-  printf "  %-26s %11.2fx %15.2fx %15.2fx\n", "ratio", pmap / fmap, ppaint / fpaint, prss / frss
+  printf "  %-26s %13s %15s %15s %17s\n", "", "window mapped", "first painted", "peak resident", "processor time"
+  printf "  %-26s %10.1f ms %12.1f ms %11.1f MiB %14.1f ms\n", "zov-oziror.exe", pmap, ppaint, prss / 1024, pcpu
+  printf "  %-26s %10.1f ms %12.1f ms %11.1f MiB %14.1f ms\n", "floor (bare dialog box)", fmap, fpaint, frss / 1024, fcpu
+  printf "  %-26s %12.2fx %14.2fx %14.2fx %16.2fx\n", "ratio of the medians", pmap / fmap, ppaint / fpaint, prss / frss, pcpu / fcpu
+  printf "  %-26s %13s %14.2fx\n", "ratio per round, median", "", paired
   printf "Goal: first painted <= 1.10x the floor (%s)\n\n", (ppaint / fpaint <= 1.10) ? "met" : "MISSED"
 }'
 
