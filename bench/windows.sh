@@ -63,8 +63,11 @@ done
 median() { # column file
   sort -n -k"$1","$1" "$2" | awk -v c="$1" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-read -r pmap ppaint prss pcpu <<<"$(for c in 2 3 4 5; do median "$c" "$work/program"; done)"
-read -r fmap fpaint frss fcpu <<<"$(for c in 2 3 4 5; do median "$c" "$work/floor"; done)"
+medians() { # file: the medians of its columns 2 to 5 on one line
+  for c in 2 3 4 5; do median "$c" "$1"; done | tr '\n' ' '
+}
+read -r pmap ppaint prss pcpu <<<"$(medians "$work/program")"
+read -r fmap fpaint frss fcpu <<<"$(medians "$work/floor")"
 # Each round's two runs were a second apart: their ratio sees the same load on the machine.
 awk 'NR == FNR { paint[$1] = $3; next } { print paint[$1] / $3 }' "$work/program" "$work/floor" >"$work/ratios"
 awk -v runs="$runs" -v pmap="$pmap" -v ppaint="$ppaint" -v prss="$prss" -v pcpu="$pcpu" -v fmap="$fmap" \
@@ -75,7 +78,7 @@ awk -v runs="$runs" -v pmap="$pmap" -v ppaint="$ppaint" -v prss="$prss" -v pcpu=
   printf "  %-26s %10.1f ms %12.1f ms %11.1f MiB %14.1f ms\n", "floor (bare dialog box)", fmap, fpaint, frss / 1024, fcpu
   printf "  %-26s %12.2fx %14.2fx %14.2fx %16.2fx\n", "ratio of the medians", pmap / fmap, ppaint / fpaint, prss / frss, pcpu / fcpu
   printf "  %-26s %13s %14.2fx\n", "ratio per round, median", "", paired
-  printf "Goal: first painted <= 1.10x the floor (%s)\n\n", (ppaint / fpaint <= 1.10) ? "met" : "MISSED"
+  printf "Goal: first painted <= 1.10x the floor (%s)\n\n", (fpaint > 0 && ppaint / fpaint <= 1.10) ? "met" : "MISSED"
 }'
 
 # 3. Conversions, started as the Windows tests start their programs: TZ for Wine, which picks the
