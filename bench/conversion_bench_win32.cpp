@@ -2,9 +2,10 @@
 //   CTimeValue from local fields      vs  _mktime64 with tm_isdst = -1
 //   CTimeValue::FormatTime            vs  _localtime64_s + wcsftime, and _localtime64_s alone
 // in the Windows zone (TZ unset on the Windows side: tests/wine/launch.cpp takes it out, and Wine
-// picks the zone from the host's TZ). The repetitions of the kinds are interleaved, each a pass over
-// the same 256 date-times or instants as the Linux benchmark's, timed with QueryPerformanceCounter
-// (wall time); the figures are their medians.
+// picks the zone from the host's TZ); and, for what FormatTime's figure holds, a text of its length
+// made and freed alone. The repetitions of the kinds are interleaved, each a pass over the same 256
+// date-times or instants as the Linux benchmark's, timed with QueryPerformanceCounter (wall time);
+// the figures are their medians.
 //
 // Then the first conversion in a year (fields to value to text, as the program's convert command
 // does): the time value asks Windows for each year's rule once and fills its cache a part of a
@@ -98,6 +99,17 @@ int64_t Localtime64Wcsftime()
     return sum;
 }
 
+// What FormatTime's result costs alone: a text of its length (19 units), made and freed.
+int64_t TextAlone()
+{
+    int64_t sum = 0;
+    for (const int64_t t : SampleInstants()) {
+        const std::u16string text(19, static_cast<char16_t>(u'0' + t % 10));
+        sum += static_cast<int64_t>(text.size()) + text[18];
+    }
+    return sum;
+}
+
 struct Kind {
     const char* name;
     int64_t (*pass)();
@@ -183,12 +195,13 @@ int main(int argc, char** argv)
         localTimeQuestion.push_back(local100 / 100);
     }
 
-    std::array<Kind, 5> kinds {{
+    std::array<Kind, 6> kinds {{
         {"CTimeValue from fields", &FromFields, {}},
         {"_mktime64", &Mktime64, {}},
         {"CTimeValue::FormatTime", &Format, {}},
         {"_localtime64_s + wcsftime", &Localtime64Wcsftime, {}},
         {"_localtime64_s", &Localtime64, {}},
+        {"std::u16string(19) alone", &TextAlone, {}},
     }};
     // One untimed pass of each fills the time value's cache for the samples.
     for (Kind& kind : kinds)
@@ -210,6 +223,7 @@ int main(int argc, char** argv)
     const double format = Median(kinds[2].nsPerConversion);
     const double localtimeText = Median(kinds[3].nsPerConversion);
     const double localtime = Median(kinds[4].nsPerConversion);
+    const double text = Median(kinds[5].nsPerConversion);
     std::printf("Conversions, medians of %d interleaved repetitions of %d each (ns per conversion):\n",
         repetitions, kConversions);
     std::printf("  local date-time to timestamp  %-24s %9.1f ns  %-26s %9.1f ns  ratio %5.2fx\n", kinds[0].name,
@@ -218,6 +232,7 @@ int main(int argc, char** argv)
         format, kinds[3].name, localtimeText, format / localtimeText);
     std::printf("  %-29s %-24s %9s     %-26s %9.1f ns  ratio %5.2fx\n", "", "", "", kinds[4].name, localtime,
         format / localtime);
+    std::printf("  of FormatTime's, its text alone: %-24s %6.1f ns\n", kinds[5].name, text);
 
     const double cached = fromFields + format;
     std::printf("First conversion in a year (fields to value to text), medians of %d years, %d back to %d:\n", years,
