@@ -51,6 +51,7 @@ void AskLocalTime(std::int64_t instant)
     SYSTEMTIME utc {};
     SYSTEMTIME local {};
     FileTimeToSystemTime(&fileTime, &utc);
+    // The rule of the first instant's year serves every call: only the question's cost matters here.
     static TIME_ZONE_INFORMATION rule = [&utc] {
         TIME_ZONE_INFORMATION r {};
         GetTimeZoneInformationForYear(utc.wYear, &Zone(), &r);

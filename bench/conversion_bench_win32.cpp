@@ -163,8 +163,9 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (std::getenv("TZ") != nullptr) {
-        std::fputs("conversion_bench_win32: needs a process started with TZ unset (tests/wine/launch.cpp), so that "
-                   "local time is the Windows zone's\n",
+        std::fputs(
+            "conversion_bench_win32: needs a process started with TZ unset (tests/wine/launch.cpp), so that "
+            "local time is the Windows zone's\n",
             stderr);
         return 1;
     }
@@ -226,21 +227,23 @@ int main(int argc, char** argv)
     const double text = Median(kinds[5].nsPerConversion);
     std::printf("Conversions, medians of %d interleaved repetitions of %d each (ns per conversion):\n",
         repetitions, kConversions);
-    std::printf("  local date-time to timestamp  %-24s %9.1f ns  %-26s %9.1f ns  ratio %5.2fx\n", kinds[0].name,
-        fromFields, kinds[1].name, mktime, fromFields / mktime);
-    std::printf("  timestamp to text             %-24s %9.1f ns  %-26s %9.1f ns  ratio %5.2fx\n", kinds[2].name,
-        format, kinds[3].name, localtimeText, format / localtimeText);
+    std::printf("  local date-time to timestamp  %-24s %9.1f ns  %-26s %9.1f ns  ratio %5.2fx\n",
+        kinds[0].name, fromFields, kinds[1].name, mktime, fromFields / mktime);
+    std::printf("  timestamp to text             %-24s %9.1f ns  %-26s %9.1f ns  ratio %5.2fx\n",
+        kinds[2].name, format, kinds[3].name, localtimeText, format / localtimeText);
     std::printf("  %-29s %-24s %9s     %-26s %9.1f ns  ratio %5.2fx\n", "", "", "", kinds[4].name, localtime,
         format / localtime);
     std::printf("  of FormatTime's, its text alone: %-24s %6.1f ns\n", kinds[5].name, text);
 
     const double cached = fromFields + format;
-    std::printf("First conversion in a year (fields to value to text), medians of %d years, %d back to %d:\n", years,
-        kLastYear - kWarmUpRounds, kLastYear - kWarmUpRounds - years + 1);
-    std::printf("  in a year not met before               %9.1f us  (%.0fx a conversion met before, %.2f us)\n",
+    std::printf("First conversion in a year (fields to value to text), medians of %d years, %d back to %d:\n",
+        years, kLastYear - kWarmUpRounds, kLastYear - kWarmUpRounds - years + 1);
+    std::printf(
+        "  in a year not met before               %9.1f us  (%.0fx a conversion met before, %.2f us)\n",
         Median(newYear) / 1000, Median(newYear) / cached, cached / 1000);
     std::printf("  in a part not met before of a met year %9.1f us\n", Median(newPart) / 1000);
-    std::printf("  one GetTimeZoneInformationForYear      %9.1f us  (once per year)\n", Median(ruleQuestion) / 1000);
+    std::printf(
+        "  one GetTimeZoneInformationForYear      %9.1f us  (once per year)\n", Median(ruleQuestion) / 1000);
     std::printf("  one SystemTimeToTzSpecificLocalTime    %9.0f ns  (about 680 per part of a year)\n",
         Median(localTimeQuestion));
     return 0;

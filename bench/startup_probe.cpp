@@ -14,7 +14,7 @@
 // (override-redirect) when the prefix says they are not managed. --quiet-ms: it maps the window
 // and copies its window surface in at once, with the frame and the background alone, then shows
 // each control as it is painted; the window counts as drawn at the last drawing before N ms
-// without any (below the caret's blink, 500 ms, which goes on after).
+// without any (N below the caret's blink of 500 ms, which goes on after).
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -70,7 +70,8 @@ int main(int argc, char** argv)
         }
     }
     if (first >= argc || std::strncmp(argv[first], "--", 2) == 0)
-        return Fail("usage: startup_probe [--settle-ms N] [--unmanaged] [--quiet-ms N] <program> [arguments...]");
+        return Fail(
+            "usage: startup_probe [--settle-ms N] [--unmanaged] [--quiet-ms N] <program> [arguments...]");
 
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
@@ -129,7 +130,8 @@ int main(int argc, char** argv)
                 if (e->parent == root && (unmanaged || !e->override_redirect)) {
                     // With --quiet-ms, every drawing; otherwise only the first.
                     xcb_damage_create(connection, xcb_generate_id(connection), e->window,
-                        quietMs > 0 ? XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES : XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        quietMs > 0 ? XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES
+                                    : XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(connection);
                 }
             } else if (type == XCB_MAP_NOTIFY) {
@@ -155,7 +157,10 @@ int main(int argc, char** argv)
     rusage usage {};
     wait4(child, &status, 0, &usage);
     xcb_disconnect(connection);
-    const auto ms = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3; };
-    std::printf("%.2f %.2f %ld %.1f\n", mapMs, paintMs, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime));
+    const auto ms = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+    };
+    std::printf(
+        "%.2f %.2f %ld %.1f\n", mapMs, paintMs, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime));
     return 0;
 }
