@@ -1,13 +1,20 @@
 // Starts a program on the X server of $DISPLAY and reports, in milliseconds from just before its
 // exec, when its first top-level window was mapped and when something was first drawn into that
-// window; then, after letting it settle, ends it and reports its peak resident memory.
+// window; then, after letting it settle, ends it and reports its peak resident memory and the
+// processor time it used.
 //
-//   startup_probe [--settle-ms N] <program> [arguments...]
-//   prints one line: <map ms> <first paint ms> <peak resident KiB>
+//   startup_probe [--settle-ms N] [--unmanaged] [--quiet-ms N] <program> [arguments...]
+//   prints one line: <map ms> <first paint ms> <peak resident KiB> <user + system CPU ms>
 //
 // Needs an X server without a window manager, so that the program's window is a child of the root
 // window (bench/startup.sh starts a bare Xvfb). The first drawing is seen through the DAMAGE
 // extension; Qt creates its windows without a background, so the server itself draws nothing.
+//
+// Wine (bench/windows.sh) needs the two options. --unmanaged: its windows bypass the window manager
+// (override-redirect) when the prefix says they are not managed. --quiet-ms: it maps the window
+// and copies its window surface in at once, with the frame and the background alone, then shows
+// each control as it is painted; the window counts as drawn at the last drawing before N ms
+// without any (N below the caret's blink of 500 ms, which goes on after).
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -18,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,12 +56,22 @@ int main(int argc, char** argv)
 {
     int first = 1;
     int settleMs = 1000;
-    if (argc > 2 && std::strcmp(argv[1], "--settle-ms") == 0) {
-        settleMs = std::atoi(argv[2]);
-        first = 3;
+    bool unmanaged = false;
+    double quietMs = 0;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (std::strcmp(argv[first], "--unmanaged") == 0) {
+            unmanaged = true;
+        } else if (first + 1 < argc && std::strcmp(argv[first], "--settle-ms") == 0) {
+            settleMs = std::atoi(argv[++first]);
+        } else if (first + 1 < argc && std::strcmp(argv[first], "--quiet-ms") == 0) {
+            quietMs = std::atof(argv[++first]);
+        } else {
+            break;
+        }
     }
-    if (first >= argc)
-        return Fail("usage: startup_probe [--settle-ms N] <program> [arguments...]");
+    if (first >= argc || std::strncmp(argv[first], "--", 2) == 0)
+        return Fail(
+            "usage: startup_probe [--settle-ms N] [--unmanaged] [--quiet-ms N] <program> [arguments...]");
 
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
@@ -87,8 +105,9 @@ int main(int argc, char** argv)
 
     xcb_window_t mapped = XCB_NONE;
     double mapMs = -1;
-    double paintMs = -1;
-    while (paintMs < 0) {
+    double paintMs = -1; // the last drawing so far with --quiet-ms
+    const auto drawn = [&] { return paintMs >= 0 && NowMs() - start - paintMs >= quietMs; };
+    while (!drawn()) {
         const double left = kTimeoutMs - (NowMs() - start);
         int status = 0;
         if (left <= 0 || waitpid(child, &status, WNOHANG) == child) {
@@ -99,7 +118,8 @@ int main(int argc, char** argv)
                 left <= 0 ? "no window was drawn in time" : "the program ended before its window was drawn");
         }
         pollfd fd {xcb_get_file_descriptor(connection), POLLIN, 0};
-        poll(&fd, 1, 50);
+        const double quietLeft = paintMs < 0 ? 50 : quietMs - (NowMs() - start - paintMs);
+        poll(&fd, 1, static_cast<int>(std::clamp(quietLeft, 1.0, 50.0)));
         while (xcb_generic_event_t* raw = xcb_poll_for_event(connection)) {
             const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(raw, &std::free);
             const double now = NowMs();
@@ -107,20 +127,22 @@ int main(int argc, char** argv)
             if (type == XCB_CREATE_NOTIFY) {
                 // Watch every new top-level window from its birth: we learn which one maps later.
                 const auto* e = reinterpret_cast<xcb_create_notify_event_t*>(raw);
-                if (e->parent == root && !e->override_redirect) {
+                if (e->parent == root && (unmanaged || !e->override_redirect)) {
+                    // With --quiet-ms, every drawing; otherwise only the first.
                     xcb_damage_create(connection, xcb_generate_id(connection), e->window,
-                        XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        quietMs > 0 ? XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES
+                                    : XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(connection);
                 }
             } else if (type == XCB_MAP_NOTIFY) {
                 const auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);
-                if (mapped == XCB_NONE && e->event == root && !e->override_redirect) {
+                if (mapped == XCB_NONE && e->event == root && (unmanaged || !e->override_redirect)) {
                     mapped = e->window;
                     mapMs = now - start;
                 }
             } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
                 const auto* e = reinterpret_cast<xcb_damage_notify_event_t*>(raw);
-                if (mapped != XCB_NONE && e->drawable == mapped && paintMs < 0)
+                if (mapped != XCB_NONE && e->drawable == mapped && (paintMs < 0 || quietMs > 0))
                     paintMs = now - start;
             }
         }
@@ -135,6 +157,10 @@ int main(int argc, char** argv)
     rusage usage {};
     wait4(child, &status, 0, &usage);
     xcb_disconnect(connection);
-    std::printf("%.2f %.2f %ld\n", mapMs, paintMs, usage.ru_maxrss);
+    const auto ms = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+    };
+    std::printf(
+        "%.2f %.2f %ld %.1f\n", mapMs, paintMs, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime));
     return 0;
 }
