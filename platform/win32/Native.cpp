@@ -559,8 +559,28 @@ void Sound(unsigned type)
     MessageBeep(type);
 }
 
+namespace {
+
+// The shell is wanted only for the link and for help: loaded then, not at every start (with it
+// come several libraries of its own). From the system's folder only.
+decltype(&ShellExecuteExW) ShellExecuteFunction()
+{
+    static const auto function = []() -> decltype(&ShellExecuteExW) {
+        const HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shell ? reinterpret_cast<decltype(&ShellExecuteExW)>(
+                   reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")))
+                     : nullptr;
+    }();
+    return function;
+}
+
+} // namespace
+
 std::intptr_t ShellOpen(std::u16string_view target)
 {
+    const auto shellExecute = ShellExecuteFunction();
+    if (shellExecute == nullptr)
+        return SE_ERR_DLLNOTFOUND;
     const std::u16string file(target);
     SHELLEXECUTEINFOW info {};
     info.cbSize = sizeof info;
@@ -569,7 +589,7 @@ std::intptr_t ShellOpen(std::u16string_view target)
     info.lpVerb = L"open";
     info.lpFile = Wide(file);
     info.nShow = SW_SHOWNORMAL;
-    const BOOL started = ShellExecuteExW(&info);
+    const BOOL started = shellExecute(&info);
     const auto result = reinterpret_cast<std::intptr_t>(info.hInstApp);
     if (started && result > 32)
         return result;
