@@ -1,11 +1,12 @@
-// Who draws the title bar, asked of a compositor that this test plays itself: a small server on a
-// socket pair, offering the toplevel and decoration protocols and answering as each row says. Real
+// What the program asks of a compositor that this test plays itself: a small server on a socket
+// pair, offering the toplevel and decoration protocols and answering as each row says. Real
 // compositors cover two answers only (weston offers no decoration manager, KWin answers "server
 // side"); the "client side" answer, and one that comes later than the commit, need this one.
 
 #include "platform/qt/WaylandDecoration.h"
 
 #include <wayland-client-core.h>
+#include <wayland-client-protocol.h>
 #include <wayland-server.h>
 #include <xdg-decoration-unstable-v1-server-protocol.h>
 #include <xdg-shell-server-protocol.h>
@@ -43,6 +44,9 @@ public:
             m_client = wl_display_connect_to_fd(fds[1]);
         }
         m_thread = std::thread([this] { wl_display_run(m_server); });
+        // An end asked for before the loop starts is lost: let the loop answer once first.
+        if (m_client)
+            wl_display_roundtrip(m_client);
     }
     ~FakeCompositor()
     {
@@ -236,6 +240,27 @@ TEST(WaylandDecoration, TheCompositorsAnswerDecidesAndNothingOfTheQuestionIsLeft
                 << "not asked as Qt's windows ask";
         }
     }
+}
+
+// Qt's answers come in on its own queue, which only Qt dispatches: here the connection's default
+// queue plays Qt's, with a round trip of its own still on the way when the wait begins.
+TEST(WaylandDecoration, WaitForCompositorReadsEveryAnswerDueAndDispatchesNoneOfTheOwners)
+{
+    FakeCompositor compositor(Offer::NoManager);
+    ASSERT_NE(compositor.Client(), nullptr);
+    bool ownersAnswer = false;
+    static const wl_callback_listener kListener = {
+        [](void* data, wl_callback* callback, uint32_t) {
+            *static_cast<bool*>(data) = true;
+            wl_callback_destroy(callback);
+        },
+    };
+    wl_callback_add_listener(wl_display_sync(compositor.Client()), &kListener, &ownersAnswer);
+
+    EXPECT_TRUE(WaitForCompositor(compositor.Client()));
+    EXPECT_FALSE(ownersAnswer) << "the owner's queue was dispatched";
+    EXPECT_EQ(wl_display_dispatch_pending(compositor.Client()), 1) << "the owner's answer was not read";
+    EXPECT_TRUE(ownersAnswer);
 }
 
 } // namespace

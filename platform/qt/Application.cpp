@@ -4,6 +4,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/WinApp.h"
 #include "platform/qt/QtBridge.h"
+#include "platform/qt/Wayland.h"
 
 #include <QApplication>
 #include <QFont>
@@ -53,6 +54,7 @@ int backend::RunApplication(CWinApp& app, char* programName)
     QApplication::setDesktopFileName(QStringLiteral("zov-oziror"));
     LoadToolkitTranslations();
     app.OnAppStart();
+    WaitForCompositorBeforeExit();
     return 0;
 }
 

@@ -15,13 +15,19 @@ namespace {
 
 constexpr int kButtonWidth = 28;
 
-// Asks on Qt's own connection: a second one could reach another compositor, or none when Qt was
-// handed its socket.
+// Qt's own connection, or null. The compositor is asked on it: a second one could reach another
+// compositor, or none when Qt was handed its socket.
+wl_display* QtConnection()
+{
+    if (!IsWaylandPlatform())
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+}
+
 bool CompositorDrawsTitleBars()
 {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display
-        = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+    wl_display* display = QtConnection();
     if (display == nullptr)
         return true; // nothing to ask: leave the title bars to Qt
     return AskWhoDrawsTitleBars(display) == TitleBarDrawer::Compositor;
@@ -32,6 +38,18 @@ bool CompositorDrawsTitleBars()
 bool IsWaylandPlatform()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void WaitForCompositorBeforeExit()
+{
+    // Qt 6.4 stops its two Wayland event threads one after the other. A read that the main thread
+    // has just handed the first, and that it has not begun yet, is then neither made nor cancelled;
+    // the second, reading whatever the compositor sends next, waits for it for ever. Closing the
+    // last window sent requests whose answers are still coming. This round trip takes them in, and
+    // cannot end before the first thread has made the read it holds; with no events run after it,
+    // the main thread hands it no other.
+    if (wl_display* display = QtConnection())
+        WaitForCompositor(display);
 }
 
 bool NeedsOwnTitleBar()

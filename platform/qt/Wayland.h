@@ -1,7 +1,7 @@
 #pragma once
-// What differs on a Wayland compositor: a client cannot place its windows, and where the compositor
-// draws no title bars, Qt's own would offer a maximise button to every window. Inside the Qt
-// backend only (and its tests).
+// What differs on a Wayland compositor: a client cannot place its windows, where the compositor
+// draws no title bars Qt's own would offer a maximise button to every window, and the program's
+// exit must let the compositor answer first. Inside the Qt backend only (and its tests).
 
 #include <QWidget>
 
@@ -10,6 +10,11 @@
 
 // True when the windows are Wayland surfaces (Qt's "wayland" or "wayland-egl" platform).
 bool IsWaylandPlatform();
+
+// On Wayland, waits (a few seconds at most) until the compositor has answered everything the
+// program sent. Call it last before the application object is destroyed, once every window is
+// gone, and run no events after it: Qt 6.4 can otherwise hang in that destructor.
+void WaitForCompositorBeforeExit();
 
 // True on a Wayland compositor that leaves title bars to its clients (no xdg-decoration, or it
 // answers "client side" when asked to draw them), unless the user turned client-side title bars off

@@ -56,7 +56,7 @@ const zxdg_toplevel_decoration_v1_listener kDecorationListener = {
 };
 
 // Dispatches `queue` until `done`. The compositor owes the answer; the cap only keeps a broken
-// one from holding the program's start for ever. Other readers of the connection (Qt's) may read
+// one from holding the program for ever. Other readers of the connection (Qt's) may read
 // events meant for this queue: they are queued here all the same, and dispatched on the next turn.
 void WaitFor(wl_display* display, wl_event_queue* queue, const bool& done)
 {
@@ -82,6 +82,18 @@ void WaitFor(wl_display* display, wl_event_queue* queue, const bool& done)
     }
 }
 
+const wl_callback_listener kDoneListener = {
+    [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; },
+};
+
+// A wrapper of `display` whose requests make objects on `queue`.
+wl_display* OnQueue(wl_display* display, wl_event_queue* queue)
+{
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    return wrapper;
+}
+
 template <typename T> T* Bind(wl_registry* registry, uint32_t name, const wl_interface& interface)
 {
     return static_cast<T*>(wl_registry_bind(registry, name, &interface, 1));
@@ -94,8 +106,7 @@ TitleBarDrawer AskWhoDrawsTitleBars(wl_display* display)
     // Everything below is ours alone: a queue that the owner of the connection never dispatches,
     // reached through a wrapper so that no event of ours lands on the owner's queue.
     wl_event_queue* queue = wl_display_create_queue(display);
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_display* wrapper = OnQueue(display, queue);
     wl_registry* registry = wl_display_get_registry(wrapper);
     Globals globals;
     wl_registry_add_listener(registry, &kRegistryListener, &globals);
@@ -140,4 +151,19 @@ TitleBarDrawer AskWhoDrawsTitleBars(wl_display* display)
     wl_event_queue_destroy(queue);
     wl_display_flush(display);
     return drawer;
+}
+
+bool WaitForCompositor(wl_display* display)
+{
+    wl_event_queue* queue = wl_display_create_queue(display);
+    wl_display* wrapper = OnQueue(display, queue);
+    // The compositor handles requests in order: its answer to this one comes after all the others.
+    wl_callback* sync = wl_display_sync(wrapper);
+    bool answered = false;
+    wl_callback_add_listener(sync, &kDoneListener, &answered);
+    WaitFor(display, queue, answered);
+    wl_callback_destroy(sync);
+    wl_proxy_wrapper_destroy(wrapper);
+    wl_event_queue_destroy(queue);
+    return answered;
 }

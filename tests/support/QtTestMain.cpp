@@ -5,6 +5,7 @@
 
 #include "platform/WinApp.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/Wayland.h"
 
 #include <QApplication>
 #include <QTest>
@@ -72,7 +73,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     LoadToolkitTranslations();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    WaitForCompositorBeforeExit(); // as the program ends
+    return result;
 }
 
 INT_PTR RunAsMainWindowUntil(CDialog& dialog, const std::function<void()>& end)
