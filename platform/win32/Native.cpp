@@ -228,6 +228,15 @@ void ApplyFonts(HWND dialog, DialogItem& item, UINT dpi, bool redraw)
     item.fontDpi = dpi;
 }
 
+// A value box's text starts where the label's it stands for would: an edit box keeps margins inside
+// its frame, which it sets again with each new font.
+void AlignValueBoxes(HWND dialog, const DialogItem& item)
+{
+    for (const int id : item.valueBoxes)
+        if (const HWND box = GetDlgItem(dialog, id))
+            SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+}
+
 // The answer to a WM_CTLCOLOR* message: the brush of the look's background, its text colour; null
 // for the system's own.
 HBRUSH Colours(const DialogItem* item, UINT message, HDC dc, HWND control)
@@ -336,9 +345,12 @@ LRESULT CALLBACK DpiProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         RemoveWindowSubclass(window, DpiProc, id);
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     // The new DPI is the message's: GetDpiForWindow may answer the old one while it is handled.
-    if (message == WM_DPICHANGED)
-        if (DialogItem* item = Find(window))
+    if (message == WM_DPICHANGED) {
+        if (DialogItem* item = Find(window)) {
             ApplyFonts(window, *item, HIWORD(wParam), true);
+            AlignValueBoxes(window, *item);
+        }
+    }
     return result;
 }
 
@@ -431,6 +443,7 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
     DialogItem& entered = *item.release(); // the dialogs' table owns it since WM_INITDIALOG
     SetWindowSubclass(window, DpiProc, 1, 0);
     ApplyFonts(window, entered, WindowDpi(window), false);
+    AlignValueBoxes(window, entered);
     return W(window);
 }
 

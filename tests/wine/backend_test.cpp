@@ -137,6 +137,8 @@ TEST(ValueBoxes, TakeTheLabelsLookFromTheStyleFile)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(ClassName(box), L"Edit");
         EXPECT_EQ(FaceOf(FontOf(box)).name, L"LabelFace");
+        EXPECT_EQ(SendMessageW(box, EM_GETMARGINS, 0, 0), 0)
+            << "the text does not start where the label's would";
         SetWindowTextW(box, L"");
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         RECT client {};
