@@ -461,6 +461,7 @@ TEST(Shanghai, CtrlCCopiesAResult)
     ASSERT_TRUE(WaitUntil([&] { return program.Focus() == box; })) << "the result did not take the focus";
     SendMessageW(box, EM_SETSEL, 0, -1);
     EmptyTheClipboard();
+    const DWORD emptied = GetClipboardSequenceNumber();
     INPUT keys[4] {};
     const WORD sequence[][2]
         = {{VK_CONTROL, 0}, {'C', 0}, {'C', KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
@@ -470,9 +471,9 @@ TEST(Shanghai, CtrlCCopiesAResult)
         keys[i].ki.dwFlags = sequence[i][1];
     }
     ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
-    std::wstring copied;
-    EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardText()) == L"2011-01-01 00:00:00"; }))
-        << "the clipboard holds: " << Narrow(copied);
+    // Read once it has changed: the driver holding the clipboard open would make the copy fail.
+    EXPECT_TRUE(WaitUntil([&] { return GetClipboardSequenceNumber() != emptied; })) << "nothing was copied";
+    EXPECT_EQ(ClipboardText(), L"2011-01-01 00:00:00");
 }
 
 // Enter reaches no control (it would end the dialog); Esc ends it.
