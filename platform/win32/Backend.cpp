@@ -21,6 +21,11 @@ struct IconHandle {
     win32::Icon* small;
 };
 
+class DialogPainter {
+public:
+    win32::Painter* m_painter = nullptr;
+};
+
 class DialogWindow final : public win32::WindowSink {
 public:
     explicit DialogWindow(CDialog& dialog)
@@ -28,6 +33,9 @@ public:
     {
     }
     win32::Window* m_window = nullptr;
+    // Its paint, made with it: a paint message allocates nothing, so memory running out cannot
+    // leave a paint unended or open a box that brings more painting.
+    DialogPainter m_painter;
 
     std::intptr_t Dispatch(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
     {
@@ -80,11 +88,6 @@ private:
 class LinkControl {
 public:
     win32::Link* m_link = nullptr;
-};
-
-class DialogPainter {
-public:
-    win32::Painter* m_painter = nullptr;
 };
 
 namespace {
@@ -149,7 +152,22 @@ DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
 {
     auto window = std::make_unique<DialogWindow>(dialog);
     const DialogTemplate& t = dialog.GetTemplate();
-    window->m_window = win32::MakeDialog(BuildDialogTemplateEx(t), Native(owner), *window);
+    // A value the program writes is made a read-only edit box dressed as a static (no border, the
+    // dialog's background, no tab stop), so that a user can select and copy it as on Linux.
+    std::vector<ControlTemplate> controls(t.controls.begin(), t.controls.end());
+    std::vector<int> valueBoxes;
+    for (ControlTemplate& c : controls) {
+        if (!ShowsAValue(c))
+            continue;
+        c.kind = ControlKind::Edit;
+        c.style = (c.style & (WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_GROUP)) | ES_LEFT | ES_AUTOHSCROLL
+            | ES_READONLY;
+        valueBoxes.push_back(c.id);
+    }
+    DialogTemplate made = t;
+    made.controls = controls;
+    window->m_window
+        = win32::MakeDialog(BuildDialogTemplateEx(made), Native(owner), *window, std::move(valueBoxes));
     if (!window->m_window)
         return nullptr;
     // Template order puts the edit boxes before their labels; screen readers want each label next.
@@ -320,7 +338,8 @@ bool backend::IsLinkShown(const LinkControl& control)
 
 void backend::SetLinkLook(LinkControl& control, const LinkLook& look)
 {
-    win32::SetLinkState(control.m_link, {look.url, look.underline, look.visited, look.normal, look.visitedColour, look.hover});
+    win32::SetLinkState(control.m_link,
+        {look.url, look.underline, look.visited, look.normal, look.visitedColour, look.hover});
 }
 
 void backend::OpenUrl(std::u16string_view url, std::function<void(std::intptr_t)> done)
@@ -358,12 +377,8 @@ HICON backend::LoadIconResource(int resourceId)
 
 DialogPainter* backend::BeginDialogPaint(DialogWindow& window)
 {
-    win32::Painter* native = win32::OpenPaint(window.m_window);
-    if (native == nullptr)
-        return nullptr;
-    auto* painter = new DialogPainter;
-    painter->m_painter = native;
-    return painter;
+    window.m_painter.m_painter = win32::OpenPaint(window.m_window);
+    return window.m_painter.m_painter ? &window.m_painter : nullptr;
 }
 
 void backend::EndDialogPaint(DialogPainter* painter)
@@ -371,7 +386,7 @@ void backend::EndDialogPaint(DialogPainter* painter)
     if (painter == nullptr)
         return;
     win32::ClosePaint(painter->m_painter);
-    delete painter;
+    painter->m_painter = nullptr;
 }
 
 void backend::DrawIconAt(DialogPainter& painter, int x, int y, HICON icon)

@@ -8,14 +8,33 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
 namespace win32 {
 
+struct Painter {
+    HWND window = nullptr;
+    PAINTSTRUCT paint {};
+};
+
 struct DialogItem {
+    DialogItem() = default;
+    DialogItem(const DialogItem&) = delete;
+    DialogItem& operator=(const DialogItem&) = delete;
+    // The window's controls have let go of its fonts by now: the dialog's own go after its children.
+    ~DialogItem()
+    {
+        for (const HFONT font : fonts)
+            if (font != nullptr)
+                DeleteObject(font);
+    }
+
     WindowSink* sink = nullptr;
     bool ended = false;
     int code = 0;
@@ -23,11 +42,14 @@ struct DialogItem {
     // The message the sink is dispatching now (0: none), and whether it gave it back to the system.
     UINT dispatching = 0;
     bool useDefault = false;
-};
-
-struct Painter {
-    HWND window;
-    PAINTSTRUCT paint;
+    // The ids of the edit boxes that stand for the template's value texts: styled as labels.
+    std::vector<int> valueBoxes;
+    // The style file's fonts for this window, by StyledKind, made for `fontDpi`; owned.
+    std::array<HFONT, kStyledKinds> fonts {};
+    UINT fontDpi = 0;
+    // The window's one paint at a time, kept here so that painting makes nothing that could fail.
+    Painter painter;
+    bool painting = false;
 };
 
 namespace {
@@ -83,10 +105,20 @@ bool IsSystemsOwnCommand(WPARAM command)
 
 // --- The style file's looks -----------------------------------------------------------------------
 
+// The style file's looks and a brush for each kind's background, made when the file is loaded: a
+// colour message, which comes while something paints, makes nothing.
 struct Looks {
+    Looks() = default;
+    Looks(const Looks&) = delete;
+    Looks& operator=(const Looks&) = delete;
+    ~Looks()
+    {
+        for (const HBRUSH brush : brushes)
+            if (brush != nullptr)
+                DeleteObject(brush);
+    }
     StyleLooks looks;
-    std::map<std::uint32_t, HBRUSH> brushes;
-    std::map<std::pair<HFONT, std::size_t>, HFONT> fonts; // (template font, kind) -> restyled
+    std::array<HBRUSH, kStyledKinds> brushes {};
 };
 
 std::unique_ptr<Looks>& CurrentLooks()
@@ -102,85 +134,140 @@ bool HasClass(HWND window, const wchar_t* name)
     return CompareStringOrdinal(found, -1, name, -1, TRUE) == CSTR_EQUAL;
 }
 
-StyledKind StyledKindOf(HWND control)
+// `item` is the control's dialog's, or null.
+StyledKind StyledKindOf(const DialogItem* item, HWND control)
 {
-    if (HasClass(control, L"Edit"))
+    if (HasClass(control, L"Edit")) {
+        // A value box keeps the look of the label it replaces.
+        const int id = GetDlgCtrlID(control);
+        if (item != nullptr
+            && std::find(item->valueBoxes.begin(), item->valueBoxes.end(), id) != item->valueBoxes.end())
+            return StyledKind::Label;
         return StyledKind::Edit;
+    }
     if (HasClass(control, L"Button"))
         return (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX ? StyledKind::GroupBox
-                                                                              : StyledKind::PushButton;
+                                                                                 : StyledKind::PushButton;
     return StyledKind::Label;
 }
 
-// The template's font with the family and size of the look, made once for each.
-HFONT RestyledFont(Looks& looks, HFONT font, StyledKind kind)
+// The background of a kind: a label's or a group box's is the dialog's unless it has its own.
+std::optional<std::uint32_t> Background(const StyleLooks& looks, StyledKind kind)
 {
-    const StyleLook& look = looks.looks[static_cast<std::size_t>(kind)];
-    if ((look.fontFamily.empty() && look.fontPoints == 0) || font == nullptr)
-        return nullptr;
-    HFONT& made = looks.fonts[{font, static_cast<std::size_t>(kind)}];
-    if (made == nullptr) {
-        LOGFONTW face {};
-        GetObjectW(font, sizeof face, &face);
-        if (!look.fontFamily.empty() && look.fontFamily.size() < LF_FACESIZE) {
-            look.fontFamily.copy(reinterpret_cast<char16_t*>(face.lfFaceName), look.fontFamily.size());
-            face.lfFaceName[look.fontFamily.size()] = L'\0';
-        }
-        if (look.fontPoints > 0) {
-            const HDC screen = GetDC(nullptr);
-            face.lfHeight = -MulDiv(look.fontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
-            ReleaseDC(nullptr, screen);
-            face.lfWidth = 0;
-        }
-        made = CreateFontIndirectW(&face);
-    }
-    return made;
+    const std::optional<std::uint32_t> own = looks[static_cast<std::size_t>(kind)].background;
+    if (!own && (kind == StyledKind::Label || kind == StyledKind::GroupBox))
+        return looks[static_cast<std::size_t>(StyledKind::Dialog)].background;
+    return own;
 }
 
-void ApplyFonts(HWND dialog)
+// GetDpiForWindow came with Windows 10 1607; the program also runs on the first Windows 10, where
+// every window has the system's DPI.
+UINT WindowDpi(HWND window)
 {
-    Looks* looks = CurrentLooks().get();
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpi != nullptr)
+        if (const UINT dpi = getDpi(window); dpi != 0)
+            return dpi;
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+// A font of the look from the control's present one: the template's (as the dialog manager made it
+// for this DPI), or this window's own made for `item.fontDpi`, whose height is scaled then.
+HFONT MakeStyledFont(const StyleLook& look, HFONT present, const DialogItem& item, UINT dpi)
+{
+    LOGFONTW face {};
+    if (present == nullptr || GetObjectW(present, sizeof face, &face) == 0)
+        return nullptr;
+    const bool ours = std::find(item.fonts.begin(), item.fonts.end(), present) != item.fonts.end();
+    if (!look.fontFamily.empty() && look.fontFamily.size() < LF_FACESIZE) {
+        look.fontFamily.copy(reinterpret_cast<char16_t*>(face.lfFaceName), look.fontFamily.size());
+        face.lfFaceName[look.fontFamily.size()] = L'\0';
+    }
+    if (look.fontPoints > 0) {
+        face.lfHeight = -MulDiv(look.fontPoints, static_cast<int>(dpi), 72);
+        face.lfWidth = 0;
+    } else if (ours && item.fontDpi != 0 && item.fontDpi != dpi) {
+        face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi), static_cast<int>(item.fontDpi));
+        face.lfWidth = 0;
+    }
+    return CreateFontIndirectW(&face);
+}
+
+// Gives each control the font of its kind's look at `dpi`, made for this window; the window's fonts
+// of before are deleted once no control has them.
+void ApplyFonts(HWND dialog, DialogItem& item, UINT dpi, bool redraw)
+{
+    const Looks* looks = CurrentLooks().get();
     if (looks == nullptr)
         return;
+    std::array<HFONT, kStyledKinds> made {};
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
-        if (const HFONT restyled = RestyledFont(*looks, font, StyledKindOf(child)))
-            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(restyled), FALSE);
+        const auto kind = static_cast<std::size_t>(StyledKindOf(&item, child));
+        const StyleLook& look = looks->looks[kind];
+        if (look.fontFamily.empty() && look.fontPoints == 0)
+            continue;
+        if (made[kind] == nullptr)
+            made[kind] = MakeStyledFont(
+                look, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), item, dpi);
+        if (made[kind] != nullptr)
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made[kind]), redraw);
     }
+    for (std::size_t kind = 0; kind < kStyledKinds; ++kind) {
+        if (made[kind] == nullptr)
+            continue;
+        if (item.fonts[kind] != nullptr)
+            DeleteObject(item.fonts[kind]);
+        item.fonts[kind] = made[kind];
+    }
+    item.fontDpi = dpi;
 }
 
-// The answer to a WM_CTLCOLOR* message: the brush of the look's background (a label's or a group
-// box's is the dialog's unless it has its own), its text colour; null for the system's own.
-HBRUSH Colours(UINT message, HDC dc, HWND control)
+// A value box's text starts where the label's it stands for would: an edit box keeps margins inside
+// its frame, which it sets again with each new font.
+void AlignValueBoxes(HWND dialog, const DialogItem& item)
 {
-    Looks* looks = CurrentLooks().get();
+    for (const int id : item.valueBoxes)
+        if (const HWND box = GetDlgItem(dialog, id))
+            SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+}
+
+// The answer to a WM_CTLCOLOR* message: the brush of the look's background, its text colour; null
+// for the system's own.
+HBRUSH Colours(const DialogItem* item, UINT message, HDC dc, HWND control)
+{
+    const Looks* looks = CurrentLooks().get();
     if (looks == nullptr)
         return nullptr;
-    const StyledKind kind = message == WM_CTLCOLORDLG ? StyledKind::Dialog : StyledKindOf(control);
+    const StyledKind kind = message == WM_CTLCOLORDLG ? StyledKind::Dialog : StyledKindOf(item, control);
     if (kind == StyledKind::PushButton)
         return nullptr;
     const StyleLook& look = looks->looks[static_cast<std::size_t>(kind)];
-    std::optional<std::uint32_t> background = look.background;
-    if (!background && (kind == StyledKind::Label || kind == StyledKind::GroupBox))
-        background = looks->looks[static_cast<std::size_t>(StyledKind::Dialog)].background;
-    if (!background && !look.text)
+    const HBRUSH own = looks->brushes[static_cast<std::size_t>(kind)];
+    if (own == nullptr && !look.text)
         return nullptr;
-    const COLORREF fill = background ? *background : GetSysColor(kind == StyledKind::Edit ? COLOR_WINDOW : COLOR_3DFACE);
+    // A read-only edit box asks as a static does, and is filled like one.
+    const int systemColour
+        = kind == StyledKind::Edit && message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_3DFACE;
+    const std::optional<std::uint32_t> background = Background(looks->looks, kind);
     if (look.text)
         SetTextColor(dc, *look.text);
-    SetBkColor(dc, fill);
-    HBRUSH& brush = looks->brushes[fill];
-    if (brush == nullptr)
-        brush = CreateSolidBrush(fill);
-    return brush;
+    SetBkColor(dc, own ? *background : GetSysColor(systemColour));
+    return own ? own : GetSysColorBrush(systemColour);
 }
 
-INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR HandleDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        // The framework initialises the dialog and places the focus itself once this returns.
+        // The framework initialises the dialog and places the focus itself once this returns. Out
+        // of memory, the item stays with MakeDialog, which finds it missing from the table.
         auto* item = reinterpret_cast<DialogItem*>(lParam);
-        Dialogs()[window].reset(item);
+        Dialogs().emplace(window, nullptr).first->second.reset(item);
         return FALSE;
     }
     DialogItem* item = Find(window);
@@ -190,7 +277,8 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-        return reinterpret_cast<INT_PTR>(Colours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+        return reinterpret_cast<INT_PTR>(
+            Colours(item, message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_NEXTDLGCTL:
         // An arrow key on the button ends on a label (labels are stacked with their boxes); a
         // label never takes the focus.
@@ -234,6 +322,36 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return FALSE;
     }
+}
+
+INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Nothing may unwind through the system's frames. The framework reports what its handlers let
+    // escape; anything else here is memory running out, and the system's own handling (its
+    // colours, its painting, which ends the paint) is the answer. No box: one opened while
+    // something paints brings more painting.
+    try {
+        return HandleDialogMessage(window, message, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// Runs after the dialog manager's own handling of a DPI change, which gives every control the
+// template's font made anew for the new DPI: the style file's fonts are made for it and given again.
+LRESULT CALLBACK DpiProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+{
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, DpiProc, id);
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    // The new DPI is the message's: GetDpiForWindow may answer the old one while it is handled.
+    if (message == WM_DPICHANGED) {
+        if (DialogItem* item = Find(window)) {
+            ApplyFonts(window, *item, HIWORD(wParam), true);
+            AlignValueBoxes(window, *item);
+        }
+    }
+    return result;
 }
 
 unsigned KeyState()
@@ -292,7 +410,8 @@ void ReportStartFailure(std::u16string_view title)
     MessageBoxW(nullptr, L"无法初始化窗口系统。", Wide(caption), MB_OK | MB_ICONERROR);
 }
 
-Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* owner, WindowSink& sink)
+Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* owner, WindowSink& sink,
+    std::vector<int> valueBoxes)
 {
     // Hidden whatever the template says: the framework shows the window once it is initialised.
     // The style is the seventh and eighth word of an extended template, low half first.
@@ -301,6 +420,7 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
         words[7] &= static_cast<std::uint16_t>(~(WS_VISIBLE >> 16));
     auto item = std::make_unique<DialogItem>();
     item->sink = &sink;
+    item->valueBoxes = std::move(valueBoxes);
     const HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
         reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), H(owner), DialogProc,
         reinterpret_cast<LPARAM>(item.get()));
@@ -315,8 +435,15 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
         }
         return nullptr;
     }
-    item.release(); // the dialogs' table owns it since WM_INITDIALOG
-    ApplyFonts(window);
+    if (Find(window) != item.get()) {
+        // WM_INITDIALOG could not enter it in the table: memory ran out.
+        DestroyWindow(window);
+        throw std::bad_alloc();
+    }
+    DialogItem& entered = *item.release(); // the dialogs' table owns it since WM_INITDIALOG
+    SetWindowSubclass(window, DpiProc, 1, 0);
+    ApplyFonts(window, entered, WindowDpi(window), false);
+    AlignValueBoxes(window, entered);
     return W(window);
 }
 
@@ -333,7 +460,8 @@ void PutLabelsBefore(Window* window, const std::vector<int>& labels)
         const HWND above = GetWindow(children[i], GW_HWNDPREV);
         const HWND label = children[static_cast<std::size_t>(labels[i])];
         if (above != label)
-            SetWindowPos(label, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(
+                label, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
 
@@ -347,8 +475,8 @@ void DestroyDialog(Window* window)
     std::unique_ptr<DialogItem> item = std::move(it->second);
     dialogs.erase(it);
     // Hidden before destroyed, so that the system activates the owner, not some other window.
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-        SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(
+        hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     DestroyWindow(hwnd);
 }
 
@@ -590,13 +718,17 @@ std::intptr_t ShellOpen(std::u16string_view target)
     info.lpFile = Wide(file);
     info.nShow = SW_SHOWNORMAL;
     const BOOL started = shellExecute(&info);
-    const auto result = reinterpret_cast<std::intptr_t>(info.hInstApp);
-    if (started && result > 32)
-        return result;
-    if (!started && result >= 0 && result <= 32)
-        return result;
-    // No result of the shell's kind: the same failure in its terms.
-    switch (GetLastError()) {
+    const DWORD error = started ? ERROR_SUCCESS : GetLastError();
+    return ShellOpenResult(started != FALSE, reinterpret_cast<std::intptr_t>(info.hInstApp), error);
+}
+
+std::intptr_t ShellOpenResult(bool started, std::intptr_t instApp, std::uint32_t lastError)
+{
+    // Success is the call's answer. hInstApp says more only with SEE_MASK_NOCLOSEPROCESS, which
+    // is not asked for: a handler started through COM or DDE may leave it at 0.
+    if (started)
+        return instApp > 32 ? instApp : 33;
+    switch (lastError) {
     case ERROR_FILE_NOT_FOUND:
         return SE_ERR_FNF;
     case ERROR_PATH_NOT_FOUND:
@@ -614,9 +746,13 @@ std::intptr_t ShellOpen(std::u16string_view target)
         return SE_ERR_SHARE;
     case ERROR_BAD_EXE_FORMAT:
         return ERROR_BAD_FORMAT;
-    default:
+    case ERROR_DDE_FAIL:
         return SE_ERR_DDEFAIL;
+    default:
+        break;
     }
+    // An error the shell's results have no name for: the one the shell set beside it, if any.
+    return instApp > 0 && instApp <= 32 ? instApp : SE_ERR_DDEFAIL;
 }
 
 // --- Icons and painting ---------------------------------------------------------------------------
@@ -630,11 +766,14 @@ Icon* LoadProgramIcon(int resourceId, bool big)
 
 Painter* OpenPaint(Window* window)
 {
-    auto painter = std::make_unique<Painter>();
-    painter->window = H(window);
-    if (::BeginPaint(painter->window, &painter->paint) == nullptr)
+    DialogItem* item = Find(H(window));
+    if (item == nullptr || item->painting)
         return nullptr;
-    return painter.release();
+    item->painter.window = H(window);
+    if (::BeginPaint(item->painter.window, &item->painter.paint) == nullptr)
+        return nullptr;
+    item->painting = true;
+    return &item->painter;
 }
 
 void ClosePaint(Painter* painter)
@@ -642,7 +781,8 @@ void ClosePaint(Painter* painter)
     if (painter == nullptr)
         return;
     ::EndPaint(painter->window, &painter->paint);
-    delete painter;
+    if (DialogItem* item = Find(painter->window))
+        item->painting = false;
 }
 
 void PaintIcon(Painter* painter, int x, int y, Icon* icon)
@@ -661,15 +801,18 @@ void EraseBackground(Painter* painter)
 
 void SetLooks(const StyleLooks& looks)
 {
-    auto& current = CurrentLooks();
-    if (!current)
-        current = std::make_unique<Looks>();
-    current->looks = looks;
+    auto made = std::make_unique<Looks>();
+    made->looks = looks;
+    for (std::size_t kind = 0; kind < kStyledKinds; ++kind)
+        if (const auto background = Background(looks, static_cast<StyledKind>(kind)))
+            made->brushes[kind] = CreateSolidBrush(*background);
+    CurrentLooks() = std::move(made);
 }
 
 std::optional<std::u16string> ReadTextFile(const std::u16string& path, std::size_t maxBytes)
 {
-    const HANDLE file = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file
+        = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     LARGE_INTEGER size {};
@@ -688,7 +831,8 @@ std::optional<std::u16string> ReadTextFile(const std::u16string& path, std::size
         utf8.remove_prefix(3);
     if (utf8.empty())
         return std::u16string();
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    const int length = MultiByteToWideChar(
+        CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     if (length <= 0)
         return std::nullopt;
     std::u16string text(static_cast<std::size_t>(length), u'\0');
@@ -722,8 +866,9 @@ std::uint32_t FileAttributes(const std::u16string& path)
         return INVALID_FILE_ATTRIBUTES;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // A link counts by what it leads to: a dangling one is no entry.
-        const HANDLE target = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE target
+            = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (target == INVALID_HANDLE_VALUE)
             return INVALID_FILE_ATTRIBUTES;
         BY_HANDLE_FILE_INFORMATION info {};
@@ -731,7 +876,8 @@ std::uint32_t FileAttributes(const std::u16string& path)
         CloseHandle(target);
         if (!known)
             return INVALID_FILE_ATTRIBUTES;
-        return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+        return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FILE_ATTRIBUTE_DIRECTORY
+                                                                  : FILE_ATTRIBUTE_NORMAL;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }

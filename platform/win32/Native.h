@@ -45,8 +45,11 @@ inline constexpr unsigned kAlt = 0x4;
 bool StartWindowing();
 void ReportStartFailure(std::u16string_view title);
 
-// A dialog window from an extended template (BuildDialogTemplateEx's words), hidden.
-Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* owner, WindowSink& sink);
+// A dialog window from an extended template (BuildDialogTemplateEx's words), hidden; the edit
+// boxes `valueBoxes` (ids) take the style file's look of labels. Null when the system cannot make
+// it; std::bad_alloc when memory runs out.
+Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* owner, WindowSink& sink,
+    std::vector<int> valueBoxes);
 void DestroyDialog(Window* window);
 // Stacks each control's label (`labels`: by index in template order, -1 for none) right above the
 // control, where the system's accessibility names a control without text of its own from.
@@ -89,12 +92,16 @@ void SetLinkState(Link* link, const LinkState& state);
 
 // The shell's "open": above 32 for success, else the shell's failure result.
 std::intptr_t ShellOpen(std::u16string_view target);
+// ShellOpen's result from ShellExecuteExW's: its BOOL, the hInstApp it left, and GetLastError
+// after a FALSE.
+[[nodiscard]] std::intptr_t ShellOpenResult(bool started, std::intptr_t instApp, std::uint32_t lastError);
 
 int ShowBox(Window* owner, std::u16string_view text, std::u16string_view caption, unsigned type);
 void Sound(unsigned type);
 
 // The icon group at the big and small sizes of the system; null when the program has none.
 Icon* LoadProgramIcon(int resourceId, bool big);
+// The window's paint (one at a time, kept with the window); null when it cannot begin.
 Painter* OpenPaint(Window* window);
 void ClosePaint(Painter* painter);
 void PaintIcon(Painter* painter, int x, int y, Icon* icon);

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <string>
 
 namespace win32 {
 
@@ -18,6 +19,7 @@ struct Link {
     LinkState state;
     bool hovering = false;
     HFONT underlined = nullptr;
+    HFONT underlinedFrom = nullptr; // the control's font it was made from
 };
 
 namespace {
@@ -31,7 +33,16 @@ COLORREF TextColour(const Link& link)
     return link.state.visited ? link.state.visitedColour : link.state.normal;
 }
 
-void Paint(Link& link)
+// The link's text, read before the paint begins: out of memory, the static paints itself.
+std::wstring Text(HWND control)
+{
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    return text;
+}
+
+void Paint(Link& link, const std::wstring& text)
 {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(link.control, &paint);
@@ -45,11 +56,17 @@ void Paint(Link& link)
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_3DFACE));
     auto font = reinterpret_cast<HFONT>(SendMessageW(link.control, WM_GETFONT, 0, 0));
     if (link.state.underline) {
+        // Made again when the control's font changes (the style's fonts follow the window's DPI).
+        if (link.underlined != nullptr && link.underlinedFrom != font) {
+            DeleteObject(link.underlined);
+            link.underlined = nullptr;
+        }
         if (link.underlined == nullptr && font != nullptr) {
             LOGFONTW look {};
             GetObjectW(font, sizeof look, &look);
             look.lfUnderline = TRUE;
             link.underlined = CreateFontIndirectW(&look);
+            link.underlinedFrom = font;
         }
         if (link.underlined != nullptr)
             font = link.underlined;
@@ -57,18 +74,17 @@ void Paint(Link& link)
     const HGDIOBJ savedFont = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, TextColour(link));
-    const int length = GetWindowTextLengthW(link.control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(link.control, text.data(), length + 1)));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
+        DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     if (savedFont)
         SelectObject(dc, savedFont);
     EndPaint(link.control, &paint);
 }
 
-LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);
+
+LRESULT HandleLinkMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, Link& link)
 {
-    auto& link = *reinterpret_cast<Link*>(data);
     switch (message) {
     case WM_NCHITTEST:
         // A plain static lets the pointer through to the dialog.
@@ -100,7 +116,7 @@ LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case WM_PAINT:
-        Paint(link);
+        Paint(link, Text(control));
         return 0;
     case WM_NCDESTROY:
         RemoveWindowSubclass(control, LinkProc, kSubclassId);
@@ -110,6 +126,17 @@ LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wParam, LPARAM lPar
         break;
     }
     return DefSubclassProc(control, message, wParam, lParam);
+}
+
+LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    // Nothing may unwind through the system's frames. What can fail here is memory, before any
+    // painting began: the static's own handling (its painting, which ends the paint) is the answer.
+    try {
+        return HandleLinkMessage(control, message, wParam, lParam, *reinterpret_cast<Link*>(data));
+    } catch (...) {
+        return DefSubclassProc(control, message, wParam, lParam);
+    }
 }
 
 void SetTooltip(Link& link)

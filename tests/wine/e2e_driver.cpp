@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -381,6 +382,98 @@ TEST(Shanghai, LabelsNameTheBoxesWithoutChangingTheKeys)
         EXPECT_TRUE(GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP)
             << "key " << key << " put the focus on control " << GetDlgCtrlID(focus);
     }
+}
+
+// The clipboard's text, or "(none)".
+std::wstring ClipboardText()
+{
+    std::wstring text = L"(none)";
+    if (!OpenClipboard(nullptr))
+        return L"(clipboard busy)";
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = locked;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void EmptyTheClipboard()
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+// Both results can be selected and copied, as a user expects of a value on the screen: read-only
+// edit boxes that look like the labels (no border, no tab stop), named by their label.
+TEST(Shanghai, ResultTextsCanBeSelectedAndCopied)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    Program program;
+    ASSERT_NE(program.main, nullptr) << "no main dialog";
+    Enter(program, {L"2011", L"1", L"1", L"0", L"0", L"0", L"2147483647"});
+    program.Convert();
+    ASSERT_TRUE(WaitUntil([&] { return !program.Get(kReverseTime).empty(); }));
+    const struct {
+        int id;
+        const wchar_t* text;
+    } results[] = {{kTime, L"2011-01-01 00:00:00"}, {kReverseTime, L"2038-01-19 11:14:07"}};
+    for (const auto& result : results) {
+        SCOPED_TRACE(result.id);
+        const HWND box = GetDlgItem(program.main, result.id);
+        EXPECT_EQ(ClassName(box), L"Edit");
+        const LONG style = GetWindowLongW(box, GWL_STYLE);
+        EXPECT_TRUE(style & ES_READONLY);
+        EXPECT_FALSE(style & (WS_TABSTOP | WS_BORDER));
+        EXPECT_FALSE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+        EXPECT_EQ(AccessibleName(box), L"对应时间");
+        // All of it, then the date alone.
+        for (const auto& [end, expected] :
+            {std::pair<int, std::wstring> {-1, result.text}, {10, L"2011-01-01"}}) {
+            if (end == 10 && result.id != kTime)
+                continue;
+            EmptyTheClipboard();
+            SendMessageW(box, EM_SETSEL, 0, end);
+            SendMessageW(box, WM_COPY, 0, 0);
+            EXPECT_EQ(ClipboardText(), expected);
+        }
+    }
+    CoUninitialize();
+}
+
+// Ctrl+C from the keyboard goes through the program's own modal loop (its key filter and the
+// dialog keys) before it reaches the box, which WM_COPY from outside does not.
+TEST(Shanghai, CtrlCCopiesAResult)
+{
+    Program program;
+    ASSERT_NE(program.main, nullptr) << "no main dialog";
+    Enter(program, {L"2011", L"1", L"1", L"0", L"0", L"0", L"1293811200"});
+    program.Convert();
+    ASSERT_TRUE(WaitUntil([&] { return !program.Get(kReverseTime).empty(); }));
+    const HWND box = GetDlgItem(program.main, kReverseTime);
+    // A click gives a result the focus, as the dialog's own focus change does here.
+    SetForegroundWindow(program.main);
+    PostMessageW(program.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+    ASSERT_TRUE(WaitUntil([&] { return program.Focus() == box; })) << "the result did not take the focus";
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    EmptyTheClipboard();
+    const DWORD emptied = GetClipboardSequenceNumber();
+    INPUT keys[4] {};
+    const WORD sequence[][2]
+        = {{VK_CONTROL, 0}, {'C', 0}, {'C', KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = sequence[i][0];
+        keys[i].ki.dwFlags = sequence[i][1];
+    }
+    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+    // Read once it has changed: the driver holding the clipboard open would make the copy fail.
+    EXPECT_TRUE(WaitUntil([&] { return GetClipboardSequenceNumber() != emptied; })) << "nothing was copied";
+    EXPECT_EQ(ClipboardText(), L"2011-01-01 00:00:00");
 }
 
 // Enter reaches no control (it would end the dialog); Esc ends it.

@@ -1,0 +1,355 @@
+// The Windows backend on real windows in the test's own process, for what only the process that
+// made a window sees (its fonts, its brushes, its paints) and for what Wine cannot show by itself:
+// a move to a monitor of another DPI, memory running out inside the system's callbacks. The
+// prefix's screen is at 96 dpi.
+
+#include "program_dialogs.h"
+
+#include "platform/win32/Native.h"
+#include "platform/win32/StyleSheet.h"
+
+#include <windows.h>
+
+#include "narrow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+// The allocation seam: armed, the next allocation of the process fails as it would with no memory
+// left. Everything of the program is linked into this one executable, so its allocations come here.
+namespace {
+bool g_failNextAllocation = false;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_failNextAllocation) {
+        g_failNextAllocation = false;
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size != 0 ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+// res/resource.h's ids, as the program's windows carry them.
+constexpr int kYear = 1000, kTime = 1006, kReverseTime = 1009;
+constexpr int kLink = 1010; // in the about box
+
+void UseStyle(const char16_t* sheet)
+{
+    const std::optional<StyleLooks> looks = ParseStyleSheet(sheet);
+    ASSERT_TRUE(looks.has_value());
+    win32::SetLooks(*looks);
+}
+
+HWND Handle(const ProgramDialog& dialog)
+{
+    return static_cast<HWND>(dialog.Window());
+}
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+HFONT FontOf(HWND window)
+{
+    return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+}
+
+struct Face {
+    std::wstring name;
+    LONG height = 0;
+};
+
+Face FaceOf(HFONT font)
+{
+    LOGFONTW face {};
+    if (font == nullptr || GetObjectW(font, sizeof face, &face) == 0)
+        return {L"(no font)", 0};
+    return {face.lfFaceName, face.lfHeight};
+}
+
+std::vector<HWND> Children(HWND dialog)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+// What the dialog manager of Windows 10 and 11 does first on a DPI change, and Wine's does not:
+// every control gets the template's font made anew for the new DPI. `points` is the template's size.
+HFONT SendTemplateFont(HWND dialog, int points, UINT dpi)
+{
+    LOGFONTW face {};
+    GetObjectW(FontOf(dialog), sizeof face, &face);
+    face.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
+    face.lfWidth = 0;
+    const HFONT font = CreateFontIndirectW(&face);
+    for (HWND child : Children(dialog))
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return font;
+}
+
+void SendDpiChanged(HWND dialog, UINT dpi)
+{
+    RECT suggested {};
+    GetWindowRect(dialog, &suggested);
+    SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+// --- The result texts ------------------------------------------------------------------------------
+
+// The two values are edit boxes that a user can select and copy from, dressed as the labels they
+// stand for: the label's font and background from the style file, not the edit boxes'.
+TEST(ValueBoxes, TakeTheLabelsLookFromTheStyleFile)
+{
+    UseStyle(u"QLabel { background-color: #00ff00; font-family: LabelFace }\n"
+             u"QLineEdit { background-color: #0000ff; font-family: EditFace }");
+    ProgramDialog main(ProgramDialogKind::Main);
+    ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
+    const HWND dialog = Handle(main);
+    for (const int id : {kTime, kReverseTime}) {
+        SCOPED_TRACE(id);
+        const HWND box = GetDlgItem(dialog, id);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(ClassName(box), L"Edit");
+        EXPECT_EQ(FaceOf(FontOf(box)).name, L"LabelFace");
+        EXPECT_EQ(SendMessageW(box, EM_GETMARGINS, 0, 0), 0)
+            << "the text does not start where the label's would";
+        SetWindowTextW(box, L"");
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RECT client {};
+        GetClientRect(box, &client);
+        const HDC dc = GetDC(box);
+        const COLORREF seen = GetPixel(dc, client.right / 2, client.bottom / 2);
+        ReleaseDC(box, dc);
+        EXPECT_EQ(seen, RGB(0, 255, 0)) << "background " << std::hex << seen;
+    }
+    EXPECT_EQ(FaceOf(FontOf(GetDlgItem(dialog, kYear))).name, L"EditFace");
+}
+
+// --- Fonts and DPI ----------------------------------------------------------------------------------
+
+// The style's size is for the window's DPI, and stays so when the window moves to a monitor of
+// another scale: its fonts come back after the dialog manager's own, at the DPI the message gives.
+TEST(StyleFonts, FollowTheWindowsDpi)
+{
+    UseStyle(u"QLabel, QPushButton, QGroupBox { font-family: Tahoma; font-size: 12pt }");
+    ProgramDialog main(ProgramDialogKind::Main);
+    ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
+    const HWND dialog = Handle(main);
+    const HWND year = GetDlgItem(dialog, kYear);
+    // 12 pt is 16 px at 96 dpi and 24 px at 144; the template's 9 pt, 12 and 18.
+    const struct {
+        UINT dpi;
+        LONG styled, edit;
+    } steps[] = {{96, -16, -12}, {144, -24, -18}, {96, -16, -12}};
+    std::vector<HFONT> templateFonts;
+    std::set<HFONT> earlier;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.dpi);
+        if (&step != &steps[0]) {
+            templateFonts.push_back(SendTemplateFont(dialog, 9, step.dpi));
+            SendDpiChanged(dialog, step.dpi);
+        }
+        std::set<HFONT> styled;
+        for (HWND child : Children(dialog)) {
+            const int id = GetDlgCtrlID(child);
+            if (ClassName(child) == L"Edit" && id != kTime && id != kReverseTime)
+                continue;
+            const Face face = FaceOf(FontOf(child));
+            EXPECT_EQ(face.name, L"Tahoma") << "control " << GetDlgCtrlID(child) << ": " << Narrow(face.name);
+            EXPECT_EQ(face.height, step.styled) << "control " << GetDlgCtrlID(child);
+            styled.insert(FontOf(child));
+        }
+        // An edit box has no rule: it keeps the template's font, as the dialog manager made it.
+        EXPECT_EQ(FaceOf(FontOf(year)).height, step.edit);
+        for (HFONT old : earlier)
+            EXPECT_EQ(GetObjectType(old), 0u) << "a font made for the DPI before is left";
+        earlier = styled;
+    }
+    main.Destroy();
+    for (HFONT font : templateFonts)
+        DeleteObject(font);
+}
+
+// The fonts made for a dialog go with it: the about box opened and closed any number of times
+// leaves none behind.
+TEST(StyleFonts, GoWithTheirDialog)
+{
+    UseStyle(u"QLabel, QPushButton { font-family: Tahoma; font-size: 10pt }");
+    int left = 0;
+    for (int opening = 0; opening < 50; ++opening) {
+        ProgramDialog about(ProgramDialogKind::About);
+        ASSERT_EQ(about.Create(), ProgramDialog::Made::Yes);
+        const HWND dialog = Handle(about);
+        std::set<HFONT> made;
+        for (HWND child : Children(dialog))
+            if (FontOf(child) != nullptr && FontOf(child) != FontOf(dialog))
+                made.insert(FontOf(child));
+        ASSERT_EQ(made.size(), 2u) << "a label font and a button font";
+        about.Destroy();
+        for (HFONT font : made)
+            left += GetObjectType(font) != 0;
+    }
+    EXPECT_EQ(left, 0) << "fonts left behind by 50 about boxes";
+}
+
+// --- Memory running out inside the system's callbacks --------------------------------------------
+
+// A colour message comes while a control paints: it answers with the style's colours or the
+// system's, and nothing unwinds through the system's frames. The style comes after the window, so
+// that its colours are new to whatever the window's first paint made.
+TEST(OutOfMemory, ColourMessagesAnswer)
+{
+    UseStyle(u"");
+    ProgramDialog main(ProgramDialogKind::Main);
+    ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
+    UseStyle(u"QDialog, QLabel { background-color: #123456; color: #654321 }");
+    const HWND dialog = Handle(main);
+    const HWND label = GetWindow(GetDlgItem(dialog, kYear), GW_HWNDPREV);
+    ASSERT_EQ(ClassName(label), L"Static");
+    const HDC dc = GetDC(label);
+    LRESULT brush = 0;
+    g_failNextAllocation = true;
+    EXPECT_NO_THROW(brush = SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(label)));
+    g_failNextAllocation = false;
+    LOGBRUSH fill {};
+    ASSERT_NE(GetObjectW(reinterpret_cast<HBRUSH>(brush), sizeof fill, &fill), 0);
+    const COLORREF text = GetTextColor(dc);
+    ReleaseDC(label, dc);
+    const bool styles = fill.lbColor == RGB(0x12, 0x34, 0x56) && text == RGB(0x65, 0x43, 0x21);
+    const bool system = fill.lbColor == GetSysColor(COLOR_3DFACE) && text == GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_TRUE(styles || system) << std::hex << "brush " << fill.lbColor << ", text " << text;
+}
+
+// The link's paint: the static paints itself (its text is there), and the paint is over.
+TEST(OutOfMemory, TheLinkStillPaints)
+{
+    UseStyle(u"");
+    ProgramDialog about(ProgramDialogKind::About);
+    ASSERT_EQ(about.Create(), ProgramDialog::Made::Yes);
+    const HWND link = GetDlgItem(Handle(about), kLink);
+    ASSERT_NE(link, nullptr);
+    UpdateWindow(Handle(about));
+    InvalidateRect(link, nullptr, TRUE);
+    g_failNextAllocation = true;
+    EXPECT_NO_THROW(UpdateWindow(link));
+    const bool failed = !g_failNextAllocation;
+    g_failNextAllocation = false;
+    EXPECT_TRUE(failed) << "the paint allocated nothing: this test shows nothing";
+    EXPECT_FALSE(GetUpdateRect(link, nullptr, FALSE)) << "the paint was not ended";
+    RECT client {};
+    GetClientRect(link, &client);
+    const HDC dc = GetDC(link);
+    const COLORREF background = GetPixel(dc, client.right - 1, client.bottom - 1);
+    int drawn = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            drawn += GetPixel(dc, x, y) != background;
+    ReleaseDC(link, dc);
+    EXPECT_GT(drawn, 0) << "no text was painted";
+}
+
+// The dialog's entry in the backend's table, made while the system creates the window: the window
+// goes again and the shortage reaches the framework, which reports it where a box can open.
+TEST(OutOfMemory, WhileTheDialogIsMade)
+{
+    static HHOOK hook = nullptr;
+    hook = SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_INITDIALOG)
+                g_failNextAllocation = true;
+            return CallNextHookEx(hook, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    ProgramDialog about(ProgramDialogKind::About);
+    ProgramDialog::Made made = ProgramDialog::Made::No;
+    EXPECT_NO_THROW(made = about.Create());
+    UnhookWindowsHookEx(hook);
+    g_failNextAllocation = false;
+    EXPECT_EQ(made, ProgramDialog::Made::OutOfMemory);
+    EXPECT_EQ(about.Window(), nullptr);
+    std::vector<HWND> left;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            if (ClassName(window) == L"#32770")
+                reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&left));
+    EXPECT_TRUE(left.empty()) << left.size() << " dialog windows left";
+    ProgramDialog again(ProgramDialogKind::About);
+    EXPECT_EQ(again.Create(), ProgramDialog::Made::Yes);
+}
+
+// --- The shell's answer -----------------------------------------------------------------------------
+
+// ShellExecuteExW's BOOL decides; hInstApp is set only with SEE_MASK_NOCLOSEPROCESS, which the
+// program does not ask for, and GetLastError means something only after FALSE. SE_ERR_FNF is 2,
+// SE_ERR_ACCESSDENIED 5, SE_ERR_NOASSOC 31.
+TEST(ShellOpenResult, TheCallsAnswerDecides)
+{
+    const struct {
+        const char* name;
+        bool started;
+        std::intptr_t instApp;
+        DWORD error;
+        std::intptr_t expected; // 0: any success
+    } rows[] = {
+        {"started, hInstApp above 32", true, 42, ERROR_SUCCESS, 42},
+        {"started through a handler that left hInstApp at 0", true, 0, ERROR_SUCCESS, 0},
+        {"started, hInstApp holding a failure's number", true, 2, ERROR_FILE_NOT_FOUND, 0},
+        {"not started: the file is missing", false, 2, ERROR_FILE_NOT_FOUND, 2},
+        {"not started: nothing opens the scheme", false, 31, ERROR_NO_ASSOCIATION, 31},
+        {"not started: access denied", false, 5, ERROR_ACCESS_DENIED, 5},
+        {"not started for an error the shell has no result for", false, 5, ERROR_CANCELLED, 5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::intptr_t result = win32::ShellOpenResult(row.started, row.instApp, row.error);
+        if (row.expected == 0)
+            EXPECT_GT(result, 32);
+        else
+            EXPECT_EQ(result, row.expected);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (!win32::StartWindowing()) {
+        std::fputs("cannot start the common controls\n", stderr);
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
