@@ -71,7 +71,7 @@ std::optional<int64_t> WallByRule(int year, int64_t t)
 
 // The first instant at which year-1's rule shows `year`-01-01 00:00 or later. Offsets stay within
 // UTC-12 and UTC+14, summer time an hour or two beyond: the instant lies within 16 hours of the
-// year's first UTC instant. Searched in steps of ten minutes, then to the second.
+// year's first UTC instant. Searched hour by hour, then to the second.
 std::optional<int64_t> FindYearStart(int year)
 {
     const int64_t newYear = calendar::YearStart(year);
@@ -82,7 +82,7 @@ std::optional<int64_t> FindYearStart(int year)
         return *wall >= newYear;
     };
     int64_t before = newYear - 16 * kHour;
-    for (int64_t t = before + 600; t <= newYear + 16 * kHour; before = t, t += 600) {
+    for (int64_t t = before + kHour; t <= newYear + 16 * kHour; before = t, t += kHour) {
         const std::optional<bool> now = reached(t);
         if (!now)
             return std::nullopt;
@@ -168,16 +168,20 @@ std::optional<int64_t> ZoneOffsetAt(int64_t instant)
         return std::nullopt;
     if (YearOf(*wall) == year)
         return *wall - instant;
-    // The year's rule gives this instant of its own year a local time of another year (São Paulo's
-    // 2019 rule, whose summer time begins on 1 January 00:00 standard time, to the first hour of
-    // 2019): the instant shows the rule's other offset, the one that keeps it in its year.
-    const TIME_ZONE_INFORMATION& rule = RuleForYear(year);
-    for (const LONG bias : {rule.Bias + rule.StandardBias, rule.Bias + rule.DaylightBias}) {
-        const int64_t offset = -60 * int64_t {bias};
-        if (offset != *wall - instant && YearOf(instant + offset) == year)
-            return offset;
-    }
-    return std::nullopt;
+    // The year's rule gives this instant of its own year a local time of the year before. The year
+    // begins in the offset Windows reads its first local time in (1 January 00:00, by the same
+    // rule), where that keeps the instant in its year: São Paulo's 2019 rule and Moscow's 2014 one
+    // start summer time on 1 January 00:00, and the clock kept the offset it had. Otherwise the
+    // clock goes back at the New Year (Samoa's bias from UTC+13 to UTC-11 in Windows' rules for
+    // 1999 and 2000) and the rule's answer stands.
+    const SYSTEMTIME firstLocal = SystemTimeOf(calendar::YearStart(year));
+    SYSTEMTIME firstUtc {};
+    if (TzSpecificLocalTimeToSystemTime(&RuleForYear(year), &firstLocal, &firstUtc) == 0)
+        return std::nullopt;
+    const int64_t firstOffset = calendar::YearStart(year) - CountOf(firstUtc);
+    if (YearOf(instant + firstOffset) == year)
+        return firstOffset;
+    return *wall - instant;
 }
 
 std::optional<int64_t> ZoneInstantOf(int64_t wall)
