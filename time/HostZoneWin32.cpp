@@ -18,8 +18,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <time.h>
@@ -269,18 +271,27 @@ void LoadSettings(const std::string& tz)
 
 bool UseWindowsZone(const std::wstring& keyName)
 {
+    // Windows finds a zone's rules by its key name alone.
     DYNAMIC_TIME_ZONE_INFORMATION zone {};
-    for (DWORD i = 0; EnumDynamicTimeZoneInformation(i, &zone) == ERROR_SUCCESS; ++i) {
-        if (keyName == zone.TimeZoneKeyName) {
-            const std::lock_guard<std::mutex> lock(g_rulesMutex);
-            g_zone = zone;
-            g_rules.clear();
-            g_source = Source::WindowsZone;
-            g_zoneChosen = true;
-            return true;
-        }
-    }
-    return false;
+    if (keyName.empty() || keyName.size() >= std::size(zone.TimeZoneKeyName))
+        return false;
+    std::copy(keyName.begin(), keyName.end(), zone.TimeZoneKeyName);
+    SYSTEMTIME now {};
+    GetSystemTime(&now);
+    TIME_ZONE_INFORMATION current {};
+    if (GetTimeZoneInformationForYear(now.wYear, &zone, &current) == 0)
+        return false;
+    zone.Bias = current.Bias;
+    zone.StandardBias = current.StandardBias;
+    zone.StandardDate = current.StandardDate;
+    zone.DaylightBias = current.DaylightBias;
+    zone.DaylightDate = current.DaylightDate;
+    const std::lock_guard<std::mutex> lock(g_rulesMutex);
+    g_zone = zone;
+    g_rules.clear();
+    g_source = Source::WindowsZone;
+    g_zoneChosen = true;
+    return true;
 }
 
 std::optional<LocalTime> LocalTimeAt(int64_t instant)

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <map>
+#include <vector>
 #include <time.h>
 
 namespace windows_clock {
@@ -109,19 +110,30 @@ std::wstring ZoneKey()
     return Current().zone.TimeZoneKeyName;
 }
 
+// Every zone Windows lists, asked for once: each entry costs Windows a registry walk.
+const std::vector<DYNAMIC_TIME_ZONE_INFORMATION>& ListedZones()
+{
+    static const std::vector<DYNAMIC_TIME_ZONE_INFORMATION> zones = [] {
+        std::vector<DYNAMIC_TIME_ZONE_INFORMATION> listed;
+        DYNAMIC_TIME_ZONE_INFORMATION zone {};
+        for (DWORD i = 0; EnumDynamicTimeZoneInformation(i, &zone) == ERROR_SUCCESS; ++i)
+            listed.push_back(zone);
+        return listed;
+    }();
+    return zones;
+}
+
 std::vector<std::wstring> ZoneKeys()
 {
     std::vector<std::wstring> keys;
-    DYNAMIC_TIME_ZONE_INFORMATION zone {};
-    for (DWORD i = 0; EnumDynamicTimeZoneInformation(i, &zone) == ERROR_SUCCESS; ++i)
+    for (const DYNAMIC_TIME_ZONE_INFORMATION& zone : ListedZones())
         keys.emplace_back(zone.TimeZoneKeyName);
     return keys;
 }
 
 bool UseZone(const std::wstring& keyName)
 {
-    DYNAMIC_TIME_ZONE_INFORMATION zone {};
-    for (DWORD i = 0; EnumDynamicTimeZoneInformation(i, &zone) == ERROR_SUCCESS; ++i) {
+    for (const DYNAMIC_TIME_ZONE_INFORMATION& zone : ListedZones()) {
         if (keyName == zone.TimeZoneKeyName) {
             Current() = Reference {zone, {}, {}};
             return true;
