@@ -40,7 +40,6 @@ Source g_source = Source::Utc;
 DYNAMIC_TIME_ZONE_INFORMATION g_zone {};
 bool g_zoneChosen = false; // by UseWindowsZone
 
-
 bool IsAsciiLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -166,7 +165,8 @@ YearRule MakeYearRule(int year)
     YearRule r;
     // Dates Windows would refuse (ERROR_INVALID_PARAMETER) count as none.
     const auto valid = [](const SYSTEMTIME& date) {
-        return date.wMonth >= 1 && date.wMonth <= 12 && (date.wYear != 0 || (date.wDay >= 1 && date.wDay <= 5));
+        return date.wMonth >= 1 && date.wMonth <= 12
+            && (date.wYear != 0 || (date.wDay >= 1 && date.wDay <= 5));
     };
     r.hasDaylight = rule.DaylightDate.wMonth != 0 && valid(rule.DaylightDate) && valid(rule.StandardDate);
     // Without changes Windows reads the bias alone (TIME_ZONE_ID_UNKNOWN).
@@ -244,7 +244,8 @@ std::optional<LocalTime> RuntimeTimeAt(int64_t t)
     tm fields {};
     if (_localtime64_s(&fields, &asked) != 0)
         return std::nullopt;
-    const int64_t wall = calendar::DaysFromCivil(fields.tm_year + int64_t {1900}, fields.tm_mon + 1, fields.tm_mday)
+    const int64_t wall
+        = calendar::DaysFromCivil(fields.tm_year + int64_t {1900}, fields.tm_mon + 1, fields.tm_mday)
             * kSecondsPerDay
         + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
     const int64_t offset = wall - asked;
@@ -266,7 +267,8 @@ void LoadSettings(const std::string& tz)
         }
         return;
     }
-    g_source = GetDynamicTimeZoneInformation(&g_zone) == TIME_ZONE_ID_INVALID ? Source::Utc : Source::WindowsZone;
+    g_source
+        = GetDynamicTimeZoneInformation(&g_zone) == TIME_ZONE_ID_INVALID ? Source::Utc : Source::WindowsZone;
 }
 
 bool UseWindowsZone(const std::wstring& keyName)

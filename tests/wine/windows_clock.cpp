@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include <map>
-#include <vector>
 #include <time.h>
+#include <vector>
 
 namespace windows_clock {
 namespace {
@@ -57,7 +57,8 @@ int64_t CountOf(const SYSTEMTIME& st)
 
 int YearOf(int64_t count)
 {
-    return static_cast<int>(calendar::CivilFromDays(calendar::FloorDiv(count, calendar::kSecondsPerDay)).year);
+    return static_cast<int>(
+        calendar::CivilFromDays(calendar::FloorDiv(count, calendar::kSecondsPerDay)).year);
 }
 
 // The wall-clock count Windows shows at an instant by one year's rule.

@@ -10,11 +10,11 @@
 // changes at a New Year are loaded by name (host_zone::UseWindowsZone), whatever Wine picked, and
 // one process judges every zone Windows lists around every New Year.
 
+#include "narrow.h"
+#include "tests/support/Prerequisite.h"
 #include "time/Calendar.h"
 #include "time/HostZone.h"
 #include "time/TimeValue.h"
-#include "narrow.h"
-#include "tests/support/Prerequisite.h"
 #include "windows_clock.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,8 @@ std::u16string TextOf(int64_t wall)
     const int64_t second = wall - calendar::FloorDiv(wall, kDay) * kDay;
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(date.year), date.month,
-        date.day, static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+        date.day, static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+        static_cast<int>(second % 60));
     return std::u16string(text, text + 19);
 }
 
@@ -107,7 +108,8 @@ void JudgeReading(int64_t wall, const Oracle& offsetAt, Tally& tally, bool askTz
         break;
     }
     // The text of the instant: what the host shows then.
-    ASSERT_EQ(Narrow(reading.value.FormatTime(TIME_TEXT_FORMAT)), Narrow(TextOf(expected + *offsetAt(expected))));
+    ASSERT_EQ(
+        Narrow(reading.value.FormatTime(TIME_TEXT_FORMAT)), Narrow(TextOf(expected + *offsetAt(expected))));
 }
 
 // Every local time around every change of the offset the oracle reports from 1970 to 2040 (found
@@ -120,7 +122,8 @@ Tally JudgeAcrossTheYears(const Oracle& offsetAt, bool askTzSpecific)
     for (int64_t day = first; day < last && !testing::Test::HasFatalFailure(); day += kDay) {
         if (offsetAt(day) == offsetAt(day + kDay))
             continue;
-        for (int64_t wall = day - kDay / 2; wall < day + 2 * kDay && !testing::Test::HasFatalFailure(); wall += 601)
+        for (int64_t wall = day - kDay / 2; wall < day + 2 * kDay && !testing::Test::HasFatalFailure();
+             wall += 601)
             JudgeReading(wall, offsetAt, tally, askTzSpecific);
     }
     for (int64_t wall = first; wall < calendar::YearStart(2998) && !testing::Test::HasFatalFailure();
@@ -143,7 +146,8 @@ void CheckRows(const std::vector<Row>& rows)
 {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const LocalTimeReading reading = ReadLocalTime(row.year, row.month, row.day, row.hour, row.minute, row.second);
+        const LocalTimeReading reading
+            = ReadLocalTime(row.year, row.month, row.day, row.hour, row.minute, row.second);
         EXPECT_EQ(reading.value.GetSeconds(), row.seconds);
         EXPECT_EQ(static_cast<int>(reading.rule), static_cast<int>(row.rule));
         EXPECT_EQ(CTimeValue(row.year, row.month, row.day, row.hour, row.minute, row.second, -1).GetSeconds(),
@@ -161,7 +165,8 @@ void CheckTexts(const std::vector<TextRow>& rows)
 {
     for (const TextRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Narrow(CTimeValue(row.seconds).FormatTime(TIME_TEXT_FORMAT)), Narrow(std::u16string(row.text)));
+        EXPECT_EQ(
+            Narrow(CTimeValue(row.seconds).FormatTime(TIME_TEXT_FORMAT)), Narrow(std::u16string(row.text)));
     }
 }
 
@@ -194,7 +199,6 @@ protected:
     }
     static Tally JudgeByWindows() { return JudgeByWindowsClock(); }
 };
-
 
 class NewYork : public WindowsZone {
 protected:
@@ -412,7 +416,8 @@ TEST(EveryWindowsZone, AroundEveryNewYear)
             for (const int64_t t : instants) {
                 const std::optional<int64_t> expected = windows_clock::ZoneOffsetAt(t);
                 const std::optional<host_zone::LocalTime> local = host_zone::LocalTimeAt(t);
-                ASSERT_TRUE(expected) << Narrow(key) << ": Windows cannot say, at " << Narrow(TextOf(t)) << " UTC";
+                ASSERT_TRUE(expected)
+                    << Narrow(key) << ": Windows cannot say, at " << Narrow(TextOf(t)) << " UTC";
                 if (!local || local->utcOffset != *expected) {
                     wrong.push_back(Narrow(key) + " " + std::to_string(year) + ": at " + Narrow(TextOf(t))
                         + " UTC offset " + (local ? std::to_string(local->utcOffset) : "none") + ", Windows "
@@ -438,8 +443,8 @@ protected:
     static void RequireTz(const char* tz)
     {
         if (WindowsTz() != tz) {
-            ZOV_MISSING_PREREQUISITE(
-                "needs a process started with TZ " << tz << " (ctest runs it so); this one has TZ " << WindowsTz());
+            ZOV_MISSING_PREREQUISITE("needs a process started with TZ "
+                << tz << " (ctest runs it so); this one has TZ " << WindowsTz());
         }
     }
 };
@@ -467,8 +472,9 @@ TEST_F(RuntimeCst8, EightHoursEast)
         {"last second of 3000", 3000, 12, 31, 23, 59, 59, 32535187199, Once},
         {"last local time", 3001, 1, 1, 7, 59, 59, 32535215999, Once},
     });
-    CheckTexts({{"epoch", 0, u"1970-01-01 08:00:00"}, {"last local time", 32535215999, u"3001-01-01 07:59:59"},
-        {"beyond the last local time", 32535216000, u""}});
+    CheckTexts(
+        {{"epoch", 0, u"1970-01-01 08:00:00"}, {"last local time", 32535215999, u"3001-01-01 07:59:59"},
+            {"beyond the last local time", 32535216000, u""}});
     try {
         (void)CTimeValue(3001, 1, 1, 8, 0, 0, -1);
         ADD_FAILURE() << "3001-01-01 08:00:00 converted";
