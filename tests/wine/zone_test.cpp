@@ -358,6 +358,29 @@ TEST_F(Moscow, AgreesWithWindows)
     EXPECT_GT(tally.skipped, 0);
 }
 
+// Dhaka, "Bangladesh Standard Time": Windows' 2009 rule ends summer time (UTC+7) on the last
+// Thursday of December at 23:59:59.999, and 2010 has none: the clock went back from 24:00 to 23:00
+// on 2009-12-31 (the tz database), so the last hour of 2009 is shown twice, the New Year once.
+// Judged by the table alone: Wine reads a change's time to the minute (see kWineMisreadings).
+class Dhaka : public testing::Test {
+protected:
+    void SetUp() override { UseZone(L"Bangladesh Standard Time"); }
+};
+
+TEST_F(Dhaka, TheLastHourOf2009Twice)
+{
+    CheckTexts({
+        {"the last summer second", 1262278799, u"2009-12-31 23:59:59"},
+        {"back to 23:00", 1262278800, u"2009-12-31 23:00:00"},
+        {"the New Year", 1262282400, u"2010-01-01 00:00:00"},
+    });
+    CheckRows({
+        {"repeated 23:30 gives the later", 2009, 12, 31, 23, 30, 0, 1262280600, Repeated},
+        {"2010-01-01 00:00 passes once", 2010, 1, 1, 0, 0, 0, 1262282400, Once},
+        {"2010-01-01 00:30 passes once", 2010, 1, 1, 0, 30, 0, 1262284200, Once},
+    });
+}
+
 // Every zone Windows lists, around every New Year from 1971 to 2040: the host zone's offset at
 // instants from 15 hours before to 15 hours after the New Year in UTC (every 1201 seconds) and
 // around the first instant of the local year, against Windows' own answer by the local year's rule.
