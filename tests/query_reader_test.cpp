@@ -6,6 +6,7 @@
 
 #include "search/QueryReader.h"
 #include "search/ZoneName.h"
+#include "tests/support/Prerequisite.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,9 @@ TEST_P(QueryReaderTest, Reads)
 {
     const auto& [zone, row] = GetParam();
     const char* tz = std::getenv("TZ");
-    if (tz == nullptr || std::string(tz) != zone)
-        GTEST_SKIP() << "needs a process started with TZ " << zone << " (ctest runs it so)";
+    if (tz == nullptr || std::string(tz) != zone) {
+        ZOV_MISSING_PREREQUISITE("needs a process started with TZ " << zone << " (ctest runs it so)");
+    }
     const CQueryReader reader(std::u16string(zone, zone + std::char_traits<char>::length(zone)));
     const std::vector<SearchAnswer> answers = reader.Read(row.query);
     if (row.title.empty()) {
@@ -295,8 +297,9 @@ TEST_P(QueryReaderRowsTest, EveryRow)
 {
     const RowsCase& row = GetParam();
     const char* tz = std::getenv("TZ");
-    if (tz == nullptr || std::string(tz) != row.zone)
-        GTEST_SKIP() << "needs a process started with TZ " << row.zone << " (ctest runs it so)";
+    if (tz == nullptr || std::string(tz) != row.zone) {
+        ZOV_MISSING_PREREQUISITE("needs a process started with TZ " << row.zone << " (ctest runs it so)");
+    }
     const CQueryReader reader(std::u16string(row.zone, row.zone + std::char_traits<char>::length(row.zone)));
     EXPECT_EQ(reader.Read(row.query), row.answers);
 }
@@ -341,8 +344,9 @@ TEST(QueryReaderNow, TheWordsThatAskForIt)
 TEST(QueryReaderNow, SecondsMillisecondsAndTheLocalTimeOfTheInstantGiven)
 {
     const char* tz = std::getenv("TZ");
-    if (tz == nullptr || std::string(tz) != "Asia/Shanghai")
-        GTEST_SKIP() << "needs a process started with TZ Asia/Shanghai (ctest runs it so)";
+    if (tz == nullptr || std::string(tz) != "Asia/Shanghai") {
+        ZOV_MISSING_PREREQUISITE("needs a process started with TZ Asia/Shanghai (ctest runs it so)");
+    }
     const CQueryReader reader(u"Asia/Shanghai");
     EXPECT_EQ(reader.ReadNow(1293811200123),
         (std::vector<SearchAnswer> {

@@ -4,8 +4,10 @@
 // test several zones. tests/CMakeLists.txt therefore runs this binary once per zone, with TZ set
 // for that process and a filter selecting that zone's tests ("<Suite>.*:<Suite>/*"). Each zone's
 // tests skip themselves when the process was started with another TZ, so running the binary by
-// hand runs only the zone-independent tests (and those of the zone you set).
+// hand runs only the zone-independent tests (and those of the zone you set); under CTest
+// (ZOV_UNDER_CTEST=1) another TZ fails them.
 
+#include "tests/support/Prerequisite.h"
 #include "time/TimeValue.h"
 #ifdef _WIN32
 #include "time/Calendar.h"
@@ -89,11 +91,12 @@ std::string StartTzText()
     return StartTz() ? "TZ=\"" + *StartTz() + "\"" : std::string("TZ unset");
 }
 
+// Under CTest, which starts each zone's process in its zone, another zone fails the test.
 #define REQUIRE_ZONE(zone)                                                                                   \
     do {                                                                                                     \
         if (!StartedIn(zone)) {                                                                              \
-            GTEST_SKIP() << "needs a process started with TZ " << (zone) << " (ctest runs it so); this "     \
-                         << "one has " << StartTzText();                                                     \
+            ZOV_MISSING_PREREQUISITE("needs a process started with TZ "                                      \
+                << (zone) << " (ctest runs it so); this one has " << StartTzText());                         \
         }                                                                                                    \
     } while (0)
 
@@ -1086,10 +1089,11 @@ TEST_F(HostTz, TextAndRoundTripOverTheSpan)
 // value's loading can bring the host zone back.
 TEST(EmptyTz, BehavesLikeTheHostZone)
 {
-    if (!StartTz().has_value() || !StartTz()->empty())
-        GTEST_SKIP()
-            << "needs a process started with TZ set to the empty string (ctest runs it so); this one has "
-            << StartTzText();
+    if (!StartTz().has_value() || !StartTz()->empty()) {
+        ZOV_MISSING_PREREQUISITE(
+            "needs a process started with TZ set to the empty string (ctest runs it so); this one has "
+            << StartTzText());
+    }
     ASSERT_FALSE(CTimeValue::ZoneSettingsLoaded()) << "this test must be the process's first conversion";
 
     std::vector<std::int64_t> instants;

@@ -25,4 +25,12 @@ struct LocalTime {
 };
 [[nodiscard]] std::optional<LocalTime> LocalTimeAt(std::int64_t instant);
 
+#ifdef _WIN32
+// For tests, which judge every zone Windows lists in one process: the Windows zone with this key
+// name ("E. South America Standard Time") in place of the host's, from now on and for a later
+// LoadSettings with TZ empty. False when Windows has no such zone. The time value's cache keeps
+// what it has read already: call it before the first conversion, or ask LocalTimeAt directly.
+bool UseWindowsZone(const std::wstring& keyName);
+#endif
+
 } // namespace host_zone

@@ -1,10 +1,11 @@
 // Local time on Windows.
 //
-// With TZ unset or empty: the Windows zone, with the rule Windows holds for each year
-// (GetDynamicTimeZoneInformation, then GetTimeZoneInformationForYear), applied with
-// SystemTimeToTzSpecificLocalTime. The C runtime's localtime would apply the current year's rule
-// to every year: with the host in New York, 2006-03-20 12:00 UTC would show 08:00 summer time,
-// where it was 07:00 standard time (the rule changed in 2007).
+// With TZ unset or empty: the Windows zone, with the rule Windows holds for each local calendar
+// year (GetDynamicTimeZoneInformation, then GetTimeZoneInformationForYear). The C runtime's
+// localtime would apply the current year's rule to every year: with the host in New York,
+// 2006-03-20 12:00 UTC would show 08:00 summer time, where it was 07:00 standard time (the rule
+// changed in 2007). Nor is the UTC year the key: in São Paulo the last hours of 2018 (UTC already
+// in 2019) would take 2019's rule and show standard time, where it was summer time.
 //
 // With TZ set and not empty: TZ as the C runtime reads it, "tzn[+|-]hh[:mm[:ss]][dzn]" (CST-8,
 // EST5EDT), summer time by the runtime's own rule. A value of another form, such as a zone name
@@ -17,8 +18,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <time.h>
@@ -31,15 +34,11 @@ using std::int64_t;
 
 enum class Source { WindowsZone, RuntimeTz, Utc };
 
-// Set once by LoadSettings, read-only afterwards.
+// Set once by LoadSettings (or UseWindowsZone), read-only afterwards; g_zone is read under
+// g_rulesMutex.
 Source g_source = Source::Utc;
 DYNAMIC_TIME_ZONE_INFORMATION g_zone {};
-
-std::mutex g_rulesMutex;
-std::map<int, TIME_ZONE_INFORMATION> g_rules; // by year; guarded by g_rulesMutex
-
-constexpr int64_t kFileTimeEpoch = 11644473600; // seconds from 1601-01-01 to 1970-01-01
-constexpr int64_t kTicksPerSecond = 10000000; // FILETIME counts 100 ns
+bool g_zoneChosen = false; // by UseWindowsZone
 
 bool IsAsciiLetter(char c)
 {
@@ -85,12 +84,6 @@ bool IsRuntimeZoneRule(const char* p)
     return *p == '\0' || name();
 }
 
-int64_t WallOf(const SYSTEMTIME& st)
-{
-    return calendar::DaysFromCivil(st.wYear, st.wMonth, st.wDay) * kSecondsPerDay + st.wHour * 3600
-        + st.wMinute * 60 + st.wSecond;
-}
-
 std::tm FieldsOf(int64_t wall, bool dst)
 {
     const int64_t days = calendar::FloorDiv(wall, kSecondsPerDay);
@@ -112,11 +105,8 @@ std::tm FieldsOf(int64_t wall, bool dst)
 // The Windows zone's rule for a year. A zone without rules per year (one Windows has no name
 // for) keeps its current rule; with automatic daylight-saving time turned off in the system's
 // settings, the clock stays on standard time.
-TIME_ZONE_INFORMATION RuleForYear(int year)
+TIME_ZONE_INFORMATION WindowsRuleForYear(int year)
 {
-    const std::lock_guard<std::mutex> lock(g_rulesMutex);
-    if (const auto found = g_rules.find(year); found != g_rules.end())
-        return found->second;
     TIME_ZONE_INFORMATION rule {};
     if (GetTimeZoneInformationForYear(static_cast<USHORT>(year), &g_zone, &rule) == 0) {
         rule.Bias = g_zone.Bias;
@@ -129,27 +119,111 @@ TIME_ZONE_INFORMATION RuleForYear(int year)
         rule.StandardDate = {};
         rule.DaylightDate = {};
     }
-    g_rules.emplace(year, rule);
     return rule;
+}
+
+// The local wall-clock count, in milliseconds, of a change date in `year`: a day of the week in
+// its week of the month (5: the last), or a fixed day when the date names a year.
+int64_t ChangeWallMs(const SYSTEMTIME& date, int year)
+{
+    int day = date.wDay;
+    if (date.wYear == 0) {
+        const int64_t first = calendar::DaysFromCivil(year, date.wMonth, 1);
+        const auto firstWeekday = static_cast<int>(calendar::FloorDiv(first + 4, 7) * -7 + first + 4);
+        day = 1 + (date.wDayOfWeek - firstWeekday + 7) % 7 + 7 * (date.wDay - 1);
+        const int nextMonth = date.wMonth % 12 + 1;
+        const int64_t monthLength
+            = calendar::DaysFromCivil(nextMonth == 1 ? year + 1 : year, nextMonth, 1) - first;
+        if (day > monthLength)
+            day -= 7;
+    }
+    const int64_t days = calendar::DaysFromCivil(year, date.wMonth, day);
+    return ((days * kSecondsPerDay + date.wHour * 3600 + date.wMinute * 60 + date.wSecond) * 1000)
+        + date.wMilliseconds;
+}
+
+// Windows keys its rules by the local calendar year: year Y's rule holds from the instant at which,
+// under year Y-1's rule, the clock reaches Y-01-01 00:00. Within the year, summer time begins at
+// DaylightDate (read in standard time) and ends at StandardDate (read in summer time); a date at
+// the year's very first moment means "from the start of the year", whatever offset the clock
+// reached it in (Windows' rules for São Paulo 2019 and Moscow 2014 begin summer time on 1 January
+// 00:00 to keep the offset of the year before).
+struct YearRule {
+    int64_t standardOffset = 0; // seconds east
+    int64_t daylightOffset = 0;
+    bool hasDaylight = false;
+    bool daylightDiffers = false; // a summer time with an offset of its own
+    bool daylightFirst = false; // summer time begins before it ends, within the year
+    int64_t daylightStartMs = 0; // instants (ms) of the two changes; INT64_MIN: from the year's start
+    int64_t daylightEndMs = 0;
+    int64_t endOffset = 0; // the offset in force when the year ends
+};
+
+YearRule MakeYearRule(int year)
+{
+    const TIME_ZONE_INFORMATION rule = WindowsRuleForYear(year);
+    YearRule r;
+    // Dates Windows would refuse (ERROR_INVALID_PARAMETER) count as none.
+    const auto valid = [](const SYSTEMTIME& date) {
+        return date.wMonth >= 1 && date.wMonth <= 12
+            && (date.wYear != 0 || (date.wDay >= 1 && date.wDay <= 5));
+    };
+    r.hasDaylight = rule.DaylightDate.wMonth != 0 && valid(rule.DaylightDate) && valid(rule.StandardDate);
+    // Without changes Windows reads the bias alone (TIME_ZONE_ID_UNKNOWN).
+    r.standardOffset = -60 * int64_t {rule.Bias + (r.hasDaylight ? rule.StandardBias : 0)};
+    r.daylightOffset = -60 * int64_t {rule.Bias + rule.DaylightBias};
+    r.endOffset = r.standardOffset;
+    if (!r.hasDaylight)
+        return r;
+    r.daylightDiffers = rule.DaylightBias != rule.StandardBias;
+    const int64_t yearStartMs = calendar::YearStart(year) * 1000;
+    const int64_t startWall = ChangeWallMs(rule.DaylightDate, year);
+    const int64_t endWall = ChangeWallMs(rule.StandardDate, year);
+    r.daylightStartMs = startWall == yearStartMs ? INT64_MIN : startWall - r.standardOffset * 1000;
+    r.daylightEndMs = endWall == yearStartMs ? INT64_MIN : endWall - r.daylightOffset * 1000;
+    r.daylightFirst = startWall == yearStartMs || (endWall != yearStartMs && startWall < endWall);
+    r.endOffset = r.daylightFirst ? r.standardOffset : r.daylightOffset;
+    return r;
+}
+
+std::mutex g_rulesMutex;
+std::map<int, YearRule> g_rules; // by local year; guarded by g_rulesMutex
+
+const YearRule& RuleLocked(int year)
+{
+    if (const auto found = g_rules.find(year); found != g_rules.end())
+        return found->second;
+    return g_rules.emplace(year, MakeYearRule(year)).first->second;
+}
+
+// The first instant of a local year.
+int64_t YearStartLocked(int year)
+{
+    return calendar::YearStart(year) - RuleLocked(year - 1).endOffset;
 }
 
 std::optional<LocalTime> WindowsZoneTimeAt(int64_t t)
 {
-    const auto ticks = static_cast<ULONGLONG>((t + kFileTimeEpoch) * kTicksPerSecond);
-    FILETIME fileTime;
-    fileTime.dwLowDateTime = static_cast<DWORD>(ticks);
-    fileTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-    SYSTEMTIME utc;
-    SYSTEMTIME local;
-    if (FileTimeToSystemTime(&fileTime, &utc) == 0)
-        return std::nullopt;
-    const TIME_ZONE_INFORMATION rule = RuleForYear(utc.wYear);
-    if (SystemTimeToTzSpecificLocalTime(&rule, &utc, &local) == 0)
-        return std::nullopt;
-    const int64_t offset = WallOf(local) - t;
-    const bool dst = rule.DaylightDate.wMonth != 0 && rule.DaylightBias != rule.StandardBias
-        && offset == -60 * int64_t {rule.Bias + rule.DaylightBias};
-    return LocalTime {FieldsOf(t + offset, dst), offset};
+    const int64_t days = calendar::FloorDiv(t, kSecondsPerDay);
+    auto year = static_cast<int>(calendar::CivilFromDays(days).year);
+    YearRule rule;
+    {
+        const std::lock_guard<std::mutex> lock(g_rulesMutex);
+        if (t >= YearStartLocked(year + 1))
+            ++year;
+        else if (t < YearStartLocked(year))
+            --year;
+        rule = RuleLocked(year);
+    }
+    bool daylight = false;
+    if (rule.hasDaylight) {
+        const int64_t ms = t * 1000;
+        const bool started = ms >= rule.daylightStartMs;
+        const bool ended = ms >= rule.daylightEndMs;
+        daylight = rule.daylightFirst ? started && !ended : started || !ended;
+    }
+    const int64_t offset = daylight ? rule.daylightOffset : rule.standardOffset;
+    return LocalTime {FieldsOf(t + offset, daylight && rule.daylightDiffers), offset};
 }
 
 // The runtime's localtime covers 1970 to 3000 only. Instants outside are asked about in a year
@@ -170,7 +244,8 @@ std::optional<LocalTime> RuntimeTimeAt(int64_t t)
     tm fields {};
     if (_localtime64_s(&fields, &asked) != 0)
         return std::nullopt;
-    const int64_t wall = calendar::DaysFromCivil(fields.tm_year + int64_t {1900}, fields.tm_mon + 1, fields.tm_mday)
+    const int64_t wall
+        = calendar::DaysFromCivil(fields.tm_year + int64_t {1900}, fields.tm_mon + 1, fields.tm_mday)
             * kSecondsPerDay
         + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
     const int64_t offset = wall - asked;
@@ -181,6 +256,8 @@ std::optional<LocalTime> RuntimeTimeAt(int64_t t)
 
 void LoadSettings(const std::string& tz)
 {
+    if (tz.empty() && g_zoneChosen)
+        return;
     if (!tz.empty()) {
         if (IsRuntimeZoneRule(tz.c_str())) {
             _tzset();
@@ -190,7 +267,33 @@ void LoadSettings(const std::string& tz)
         }
         return;
     }
-    g_source = GetDynamicTimeZoneInformation(&g_zone) == TIME_ZONE_ID_INVALID ? Source::Utc : Source::WindowsZone;
+    g_source
+        = GetDynamicTimeZoneInformation(&g_zone) == TIME_ZONE_ID_INVALID ? Source::Utc : Source::WindowsZone;
+}
+
+bool UseWindowsZone(const std::wstring& keyName)
+{
+    // Windows finds a zone's rules by its key name alone.
+    DYNAMIC_TIME_ZONE_INFORMATION zone {};
+    if (keyName.empty() || keyName.size() >= std::size(zone.TimeZoneKeyName))
+        return false;
+    std::copy(keyName.begin(), keyName.end(), zone.TimeZoneKeyName);
+    SYSTEMTIME now {};
+    GetSystemTime(&now);
+    TIME_ZONE_INFORMATION current {};
+    if (GetTimeZoneInformationForYear(now.wYear, &zone, &current) == 0)
+        return false;
+    zone.Bias = current.Bias;
+    zone.StandardBias = current.StandardBias;
+    zone.StandardDate = current.StandardDate;
+    zone.DaylightBias = current.DaylightBias;
+    zone.DaylightDate = current.DaylightDate;
+    const std::lock_guard<std::mutex> lock(g_rulesMutex);
+    g_zone = zone;
+    g_rules.clear();
+    g_source = Source::WindowsZone;
+    g_zoneChosen = true;
+    return true;
 }
 
 std::optional<LocalTime> LocalTimeAt(int64_t instant)

@@ -6,6 +6,7 @@
 
 #include "expected_texts.h"
 #include "narrow.h"
+#include "tests/support/Prerequisite.h"
 
 #include <windows.h>
 
@@ -651,8 +652,9 @@ TEST(Shanghai, TwoCopies)
 TEST(Installed, StartsAndConverts)
 {
     wchar_t path[MAX_PATH] = L"";
-    if (GetEnvironmentVariableW(L"ZOV_INSTALLED_PROGRAM", path, MAX_PATH) == 0)
-        GTEST_SKIP() << "needs ZOV_INSTALLED_PROGRAM";
+    if (GetEnvironmentVariableW(L"ZOV_INSTALLED_PROGRAM", path, MAX_PATH) == 0) {
+        ZOV_MISSING_PREREQUISITE("needs ZOV_INSTALLED_PROGRAM, the installed program's path (ctest sets it)");
+    }
     Program program(path);
     ASSERT_NE(program.main, nullptr) << "no main dialog";
     Enter(program, {L"2011", L"1", L"1", L"0", L"0", L"0", L"0"});

@@ -1,6 +1,7 @@
 #pragma once
-// The framework's texts for the time value's failure codes, for a driver that includes <windows.h>
-// (which base/Exception.h's HRESULT would clash with).
+// The texts a message box shows for the time value's failure codes: Windows' own description of
+// each (FormatMessageW, in the user's language, without its closing line break), asked here
+// directly, not through the framework whose texts the driver judges.
 
 #include <string>
 

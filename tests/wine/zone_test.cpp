@@ -5,11 +5,16 @@
 // same process for every local time around every change from 1970 to 2040.
 //
 // The zone settings load once per process: tests/wine/CMakeLists.txt runs this program once per
-// zone, with a filter selecting that zone's suite; the suites of other zones skip themselves.
+// zone, with a filter selecting that zone's suite; run by hand, the suites of other zones skip
+// themselves (under CTest a zone that did not arrive fails them). The zones whose Windows rule
+// changes at a New Year are loaded by name (host_zone::UseWindowsZone), whatever Wine picked, and
+// one process judges every zone Windows lists around every New Year.
 
-#include "time/Calendar.h"
-#include "time/TimeValue.h"
 #include "narrow.h"
+#include "tests/support/Prerequisite.h"
+#include "time/Calendar.h"
+#include "time/HostZone.h"
+#include "time/TimeValue.h"
 #include "windows_clock.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +49,8 @@ std::u16string TextOf(int64_t wall)
     const int64_t second = wall - calendar::FloorDiv(wall, kDay) * kDay;
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(date.year), date.month,
-        date.day, static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+        date.day, static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+        static_cast<int>(second % 60));
     return std::u16string(text, text + 19);
 }
 
@@ -102,7 +108,8 @@ void JudgeReading(int64_t wall, const Oracle& offsetAt, Tally& tally, bool askTz
         break;
     }
     // The text of the instant: what the host shows then.
-    ASSERT_EQ(Narrow(reading.value.FormatTime(TIME_TEXT_FORMAT)), Narrow(TextOf(expected + *offsetAt(expected))));
+    ASSERT_EQ(
+        Narrow(reading.value.FormatTime(TIME_TEXT_FORMAT)), Narrow(TextOf(expected + *offsetAt(expected))));
 }
 
 // Every local time around every change of the offset the oracle reports from 1970 to 2040 (found
@@ -115,7 +122,8 @@ Tally JudgeAcrossTheYears(const Oracle& offsetAt, bool askTzSpecific)
     for (int64_t day = first; day < last && !testing::Test::HasFatalFailure(); day += kDay) {
         if (offsetAt(day) == offsetAt(day + kDay))
             continue;
-        for (int64_t wall = day - kDay / 2; wall < day + 2 * kDay && !testing::Test::HasFatalFailure(); wall += 601)
+        for (int64_t wall = day - kDay / 2; wall < day + 2 * kDay && !testing::Test::HasFatalFailure();
+             wall += 601)
             JudgeReading(wall, offsetAt, tally, askTzSpecific);
     }
     for (int64_t wall = first; wall < calendar::YearStart(2998) && !testing::Test::HasFatalFailure();
@@ -138,7 +146,8 @@ void CheckRows(const std::vector<Row>& rows)
 {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const LocalTimeReading reading = ReadLocalTime(row.year, row.month, row.day, row.hour, row.minute, row.second);
+        const LocalTimeReading reading
+            = ReadLocalTime(row.year, row.month, row.day, row.hour, row.minute, row.second);
         EXPECT_EQ(reading.value.GetSeconds(), row.seconds);
         EXPECT_EQ(static_cast<int>(reading.rule), static_cast<int>(row.rule));
         EXPECT_EQ(CTimeValue(row.year, row.month, row.day, row.hour, row.minute, row.second, -1).GetSeconds(),
@@ -156,7 +165,8 @@ void CheckTexts(const std::vector<TextRow>& rows)
 {
     for (const TextRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Narrow(CTimeValue(row.seconds).FormatTime(TIME_TEXT_FORMAT)), Narrow(std::u16string(row.text)));
+        EXPECT_EQ(
+            Narrow(CTimeValue(row.seconds).FormatTime(TIME_TEXT_FORMAT)), Narrow(std::u16string(row.text)));
     }
 }
 
@@ -167,6 +177,11 @@ constexpr auto Skipped = LocalTimeRule::Skipped;
 // ------------------------------------------------------------------------------------------------
 // The Windows zone: TZ unset or empty, the zone Wine picked from the host's TZ
 
+Tally JudgeByWindowsClock()
+{
+    return JudgeAcrossTheYears(windows_clock::ZoneOffsetAt, true);
+}
+
 class WindowsZone : public testing::Test {
 protected:
     // The zone by its offsets in January and July 2021 (Wine may give a zone of the same rules
@@ -176,12 +191,13 @@ protected:
         const std::optional<int64_t> january = windows_clock::ZoneOffsetAt(1610712000);
         const std::optional<int64_t> july = windows_clock::ZoneOffsetAt(1625140800);
         const std::string tz = WindowsTz();
-        if ((tz != "<unset>" && !tz.empty()) || january != winter || july != summer)
-            GTEST_SKIP() << "needs a process started with TZ unset or empty in a Windows zone like " << name
-                         << " (ctest runs it so); this one has TZ " << WindowsTz() << " in "
-                         << Narrow(windows_clock::ZoneKey());
+        if ((tz != "<unset>" && !tz.empty()) || january != winter || july != summer) {
+            ZOV_MISSING_PREREQUISITE("needs a process started with TZ unset or empty in a Windows zone like "
+                << name << " (ctest runs it so); this one has TZ " << WindowsTz() << " in "
+                << Narrow(windows_clock::ZoneKey()));
+        }
     }
-    static Tally JudgeByWindows() { return JudgeAcrossTheYears(windows_clock::ZoneOffsetAt, true); }
+    static Tally JudgeByWindows() { return JudgeByWindowsClock(); }
 };
 
 class NewYork : public WindowsZone {
@@ -266,15 +282,193 @@ TEST_F(Shanghai, AgreesWithWindows)
 }
 
 // ------------------------------------------------------------------------------------------------
+// Windows zones whose rule changes at a New Year, loaded by name
+
+// Both sides answer for the named zone: the time value's host zone (before the process's first
+// conversion) and the reference.
+void UseZone(const wchar_t* key)
+{
+    ASSERT_TRUE(host_zone::UseWindowsZone(key)) << "Windows lists no " << Narrow(std::wstring(key));
+    ASSERT_TRUE(windows_clock::UseZone(key));
+}
+
+// São Paulo, "E. South America Standard Time": Windows' 2018 rule has summer time from the first
+// Sunday of November to the third Sunday of February, its 2019 rule from the first Tuesday of
+// January (1 January 00:00) to the third Sunday of February, and none after. The clock kept summer
+// time (UTC-2) across the New Year until 2019-02-17 00:00, then UTC-3 (the tz database).
+class SaoPaulo : public testing::Test {
+protected:
+    void SetUp() override { UseZone(L"E. South America Standard Time"); }
+};
+
+TEST_F(SaoPaulo, SummerTimeAcrossTheNewYear)
+{
+    CheckTexts({
+        {"2019-01-01 00:00 UTC is summer time", 1546300800, u"2018-12-31 22:00:00"},
+        {"the last summer second of 2018", 1546307999, u"2018-12-31 23:59:59"},
+        {"the first second of 2019", 1546308000, u"2019-01-01 00:00:00"},
+        {"the first hour of 2019 is summer time", 1546309800, u"2019-01-01 00:30:00"},
+        {"standard time from 17 February", 1550372400, u"2019-02-17 00:00:00"},
+    });
+    CheckRows({
+        {"2018-12-31 23:30 passes once", 2018, 12, 31, 23, 30, 0, 1546306200, Once},
+        {"2019-01-01 00:00 passes once", 2019, 1, 1, 0, 0, 0, 1546308000, Once},
+        {"2019-01-01 00:30 passes once", 2019, 1, 1, 0, 30, 0, 1546309800, Once},
+        {"2018 skipped 00:30 gives 23:30", 2018, 11, 4, 0, 30, 0, 1541298600, Skipped},
+        {"2019 repeated 23:30 gives the later", 2019, 2, 16, 23, 30, 0, 1550370600, Repeated},
+        {"no summer time in November 2019", 2019, 11, 10, 12, 0, 0, 1573398000, Once},
+    });
+}
+
+TEST_F(SaoPaulo, AgreesWithWindows)
+{
+    const Tally tally = JudgeByWindowsClock();
+    EXPECT_GT(tally.repeated, 0);
+    EXPECT_GT(tally.skipped, 0);
+}
+
+// Moscow, "Russian Standard Time": Windows' 2013 rule is UTC+4 all year; its 2014 rule is UTC+3
+// with "summer time" (UTC+4) from 1 January 00:00 to the last Sunday of October. The clock stayed
+// at UTC+4 across the New Year and went back to UTC+3 on 2014-10-26 02:00 (the tz database).
+class Moscow : public testing::Test {
+protected:
+    void SetUp() override { UseZone(L"Russian Standard Time"); }
+};
+
+TEST_F(Moscow, NoChangeAtTheNewYear)
+{
+    CheckTexts({
+        {"the last second of 2013", 1388519999, u"2013-12-31 23:59:59"},
+        {"the first second of 2014", 1388520000, u"2014-01-01 00:00:00"},
+        {"the first hour of 2014", 1388521800, u"2014-01-01 00:30:00"},
+        {"2014-01-01 00:00 UTC", 1388534400, u"2014-01-01 04:00:00"},
+        {"after the change back", 1414288800, u"2014-10-26 05:00:00"},
+    });
+    CheckRows({
+        {"2013-12-31 23:30 passes once", 2013, 12, 31, 23, 30, 0, 1388518200, Once},
+        {"2014-01-01 00:30 passes once", 2014, 1, 1, 0, 30, 0, 1388521800, Once},
+        {"2014 repeated 01:30 gives the later", 2014, 10, 26, 1, 30, 0, 1414276200, Repeated},
+    });
+}
+
+TEST_F(Moscow, AgreesWithWindows)
+{
+    const Tally tally = JudgeByWindowsClock();
+    EXPECT_GT(tally.repeated, 0);
+    EXPECT_GT(tally.skipped, 0);
+}
+
+// Dhaka, "Bangladesh Standard Time": Windows' 2009 rule ends summer time (UTC+7) on the last
+// Thursday of December at 23:59:59.999, and 2010 has none: the clock went back from 24:00 to 23:00
+// on 2009-12-31 (the tz database), so the last hour of 2009 is shown twice, the New Year once.
+// Judged by the table alone: Wine reads a change's time to the minute (see kWineMisreadings).
+class Dhaka : public testing::Test {
+protected:
+    void SetUp() override { UseZone(L"Bangladesh Standard Time"); }
+};
+
+TEST_F(Dhaka, TheLastHourOf2009Twice)
+{
+    CheckTexts({
+        {"the last summer second", 1262278799, u"2009-12-31 23:59:59"},
+        {"back to 23:00", 1262278800, u"2009-12-31 23:00:00"},
+        {"the New Year", 1262282400, u"2010-01-01 00:00:00"},
+    });
+    CheckRows({
+        {"repeated 23:30 gives the later", 2009, 12, 31, 23, 30, 0, 1262280600, Repeated},
+        {"2010-01-01 00:00 passes once", 2010, 1, 1, 0, 0, 0, 1262282400, Once},
+        {"2010-01-01 00:30 passes once", 2010, 1, 1, 0, 30, 0, 1262284200, Once},
+    });
+}
+
+// Every zone Windows lists, around every New Year from 1971 to 2040: the host zone's offset at
+// instants from 15 hours before to 15 hours after the New Year in UTC (every 1201 seconds) and
+// around the first instant of the local year, against Windows' own answer by the local year's rule.
+// Where Wine's own functions misread Windows' rules, Windows' answer comes from the rule as
+// Windows documents it: the offset at the first instant where Wine differs.
+struct WineMisreading {
+    const wchar_t* key;
+    int year;
+    int64_t instant;
+    int64_t offset;
+};
+constexpr WineMisreading kWineMisreadings[] = {
+    // Summer time ends at 2009-12-31 23:59:59.999; Wine reads a change's time to the minute.
+    {L"Bangladesh Standard Time", 2010, 1262278799, 7 * 3600}, // 2009-12-31 16:59:59 UTC
+    // The year's summer time ends in January, the month it began in, and does not start again:
+    // Wine takes two changes in one month for a southern year, summer time to its end.
+    {L"Fiji Standard Time", 2022, 1640937600, 12 * 3600}, // 2021-12-31 08:00 UTC
+    {L"Tonga Standard Time", 2003, 1041321600, 13 * 3600}, // 2002-12-31 08:00 UTC
+    {L"Tonga Standard Time", 2018, 1514707200, 13 * 3600}, // 2017-12-31 08:00 UTC
+    // 2005 begins in standard time (StandardDate on 1 January 00:00) an hour behind 2004's end;
+    // Wine compares the year's first hour, still 2004 in standard time, with 2004's calendar.
+    {L"Georgian Standard Time", 2005, 1104523272, 3 * 3600}, // 2004-12-31 20:01:12 UTC
+};
+
+TEST(EveryWindowsZone, AroundEveryNewYear)
+{
+    const std::vector<std::wstring> keys = windows_clock::ZoneKeys();
+    ASSERT_GT(keys.size(), 100u) << "Windows lists too few zones";
+    int newYears = 0;
+    int changes = 0;
+    std::vector<std::string> wrong;
+    for (const std::wstring& key : keys) {
+        ASSERT_TRUE(host_zone::UseWindowsZone(key) && windows_clock::UseZone(key)) << Narrow(key);
+        for (int year = 1971; year <= 2040; ++year) {
+            ++newYears;
+            changes += windows_clock::RuleChangesAt(year) ? 1 : 0;
+            const auto misread = std::find_if(std::begin(kWineMisreadings), std::end(kWineMisreadings),
+                [&](const WineMisreading& m) { return m.key == key && m.year == year; });
+            if (misread != std::end(kWineMisreadings)) {
+                const std::optional<host_zone::LocalTime> local = host_zone::LocalTimeAt(misread->instant);
+                if (!local || local->utcOffset != misread->offset)
+                    wrong.push_back(Narrow(key) + " " + std::to_string(year) + ": at "
+                        + Narrow(TextOf(misread->instant)) + " UTC offset "
+                        + (local ? std::to_string(local->utcOffset) : "none") + ", Windows' rule "
+                        + std::to_string(misread->offset));
+                continue;
+            }
+            const int64_t newYear = calendar::YearStart(year);
+            const std::optional<int64_t> start = windows_clock::LocalYearStart(year);
+            ASSERT_TRUE(start) << Narrow(key) << " " << year << ": Windows gives no start of the year";
+            std::vector<int64_t> instants;
+            for (int64_t t = newYear - 15 * 3600; t <= newYear + 15 * 3600; t += 1201)
+                instants.push_back(t);
+            for (const int64_t after : {-3601, -1, 0, 1, 1799, 3599, 3600, 7199})
+                instants.push_back(*start + after);
+            for (const int64_t t : instants) {
+                const std::optional<int64_t> expected = windows_clock::ZoneOffsetAt(t);
+                const std::optional<host_zone::LocalTime> local = host_zone::LocalTimeAt(t);
+                ASSERT_TRUE(expected)
+                    << Narrow(key) << ": Windows cannot say, at " << Narrow(TextOf(t)) << " UTC";
+                if (!local || local->utcOffset != *expected) {
+                    wrong.push_back(Narrow(key) + " " + std::to_string(year) + ": at " + Narrow(TextOf(t))
+                        + " UTC offset " + (local ? std::to_string(local->utcOffset) : "none") + ", Windows "
+                        + std::to_string(*expected));
+                    break;
+                }
+            }
+        }
+    }
+    std::string list;
+    for (const std::string& line : wrong)
+        list += line + "\n";
+    std::printf("%d zones, %d New Years (%d between years whose rules differ), %zu wrong\n",
+        static_cast<int>(keys.size()), newYears, changes, wrong.size());
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << newYears << " New Years wrong:\n" << list;
+}
+
+// ------------------------------------------------------------------------------------------------
 // TZ set: as the C runtime reads it
 
 class RuntimeTz : public testing::Test {
 protected:
     static void RequireTz(const char* tz)
     {
-        if (WindowsTz() != tz)
-            GTEST_SKIP() << "needs a process started with TZ " << tz << " (ctest runs it so); this one has TZ "
-                         << WindowsTz();
+        if (WindowsTz() != tz) {
+            ZOV_MISSING_PREREQUISITE("needs a process started with TZ "
+                << tz << " (ctest runs it so); this one has TZ " << WindowsTz());
+        }
     }
 };
 
@@ -301,8 +495,9 @@ TEST_F(RuntimeCst8, EightHoursEast)
         {"last second of 3000", 3000, 12, 31, 23, 59, 59, 32535187199, Once},
         {"last local time", 3001, 1, 1, 7, 59, 59, 32535215999, Once},
     });
-    CheckTexts({{"epoch", 0, u"1970-01-01 08:00:00"}, {"last local time", 32535215999, u"3001-01-01 07:59:59"},
-        {"beyond the last local time", 32535216000, u""}});
+    CheckTexts(
+        {{"epoch", 0, u"1970-01-01 08:00:00"}, {"last local time", 32535215999, u"3001-01-01 07:59:59"},
+            {"beyond the last local time", 32535216000, u""}});
     try {
         (void)CTimeValue(3001, 1, 1, 8, 0, 0, -1);
         ADD_FAILURE() << "3001-01-01 08:00:00 converted";
