@@ -82,7 +82,7 @@ public:
         return digits;
     }
 
-    std::string_view TakeLetters(std::size_t count)
+    std::string_view TakeCharacters(std::size_t count)
     {
         if (m_rest.size() < count)
             return {};
@@ -142,9 +142,13 @@ bool TakeChineseClock(CScan& scan, DateTimeText& fields)
     return fields.second >= 0 && scan.Take(kSecondMark);
 }
 
-// "z", "ut", "utc", "gmt", "+08", "+0800", "+08:00", "-05:00". A sign with less than its hours,
-// or hours with one digit of minutes, is a zone still being typed: not one.
-bool TakeZone(CScan& scan, DateTimeText& fields)
+// How a form writes its offset in digits: ISO 8601 as +08, +0800 or +08:00; mail and logs always
+// as +0800, so that there "+05" is a "+0530" still being typed.
+enum class ZoneDigits { Iso8601, FourDigits };
+
+// "z", "ut", "utc", "gmt", or the offset in digits. A sign with less than its hours, or hours with
+// one digit of minutes, is a zone still being typed: not one.
+bool TakeZone(CScan& scan, DateTimeText& fields, ZoneDigits digits)
 {
     if (scan.Take("utc") || scan.Take("ut") || scan.Take("gmt") || scan.Take('z')) {
         fields.offset = 0;
@@ -158,7 +162,7 @@ bool TakeZone(CScan& scan, DateTimeText& fields)
     if (hours < 0)
         return false;
     int minutes = 0;
-    if (scan.Take(':') || IsDigit(scan.Next())) {
+    if (digits == ZoneDigits::FourDigits || scan.Take(':') || IsDigit(scan.Next())) {
         minutes = scan.TakeNumber(2, 2);
         if (minutes < 0 || minutes > 59)
             return false;
@@ -208,7 +212,7 @@ bool TakeIso8601(CScan& scan, DateTimeText& fields)
     if (!TakeClock(scan, fields))
         return false;
     scan.TakeSpaces();
-    return scan.AtEnd() || TakeZone(scan, fields);
+    return scan.AtEnd() || TakeZone(scan, fields, ZoneDigits::Iso8601);
 }
 
 // "2011/1/1", "2011.01.01", then optionally spaces and a time.
@@ -254,7 +258,7 @@ bool TakeRfc2822(CScan& scan, DateTimeText& fields)
     fields.form = DateTimeForm::Rfc2822;
     int dayOfWeek = -1;
     if (!IsDigit(scan.Next())) {
-        const std::string_view name = scan.TakeLetters(3);
+        const std::string_view name = scan.TakeCharacters(3);
         if ((dayOfWeek = DayOfWeekNamed(name)) < 0 || !scan.Take(','))
             return false;
         scan.TakeSpaces();
@@ -262,7 +266,7 @@ bool TakeRfc2822(CScan& scan, DateTimeText& fields)
     if ((fields.day = scan.TakeNumber(1, 2)) < 0 || scan.TakeSpaces() == 0
         || (fields.month = scan.TakeMonthName()) == 0 || scan.TakeSpaces() == 0
         || (fields.year = scan.TakeNumber(4, 4)) < 0 || scan.TakeSpaces() == 0 || !TakeClock(scan, fields)
-        || scan.TakeSpaces() == 0 || !TakeZone(scan, fields))
+        || scan.TakeSpaces() == 0 || !TakeZone(scan, fields, ZoneDigits::FourDigits))
         return false;
     return dayOfWeek < 0 || (Exists(fields) && DayOfWeek(DaysOf(fields)) == dayOfWeek);
 }
@@ -274,7 +278,7 @@ bool TakeAccessLog(CScan& scan, DateTimeText& fields)
     return (fields.day = scan.TakeNumber(2, 2)) >= 0 && scan.Take('/')
         && (fields.month = scan.TakeMonthName()) != 0 && scan.Take('/')
         && (fields.year = scan.TakeNumber(4, 4)) >= 0 && scan.Take(':') && TakeClock(scan, fields)
-        && scan.TakeSpaces() > 0 && TakeZone(scan, fields);
+        && scan.TakeSpaces() > 0 && TakeZone(scan, fields, ZoneDigits::FourDigits);
 }
 
 // Which form a text may be in, told by its first characters.

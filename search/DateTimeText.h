@@ -10,7 +10,8 @@
 //   2011年1月1日 [spaces] [8:00[:00[.f]] or 8时[0分[0秒]]]                     Chinese
 //   [Sat,] 1 Jan 2011 08:00[:00] zone                                        RFC 2822, HTTP
 //   01/Jan/2011:08:00:00 zone                                                web servers' access logs
-// where zone is z, ut, utc, gmt, +08, +0800 or +08:00 (at most 14 hours either way). Every field
+// where zone is z, ut, utc, gmt or +0800, in ISO 8601 also +08 or +08:00 (at most 14 hours either
+// way). Every field
 // must name a real date and time: no 24:00, no 60th minute or second, no 2011-02-30, a day name
 // only of the day the date falls on. ISO 8601 writes two digits for the month and the day; the
 // other forms one or two, but a month written with its zero ("2011/01/1") takes a day of two

@@ -280,6 +280,8 @@ constexpr Row kShanghaiRows[] = {
     {"a US zone's name in a mail date", u"Sat, 01 Jan 2011 00:00:00 CST", u"", u""},
     {"no such month", u"Sat, 01 Foo 2011 00:00:00 GMT", u"", u""},
     {"31 June in a mail date", u"31 Jun 2011 00:00:00 GMT", u"", u""},
+    {"typing: a mail date's offset in hours", u"Sat, 01 Jan 2011 05:30:00 +05", u"", u""},
+    {"typing: an access log's offset in hours", u"01/Jan/2011:05:30:00 +05", u"", u""},
     {"access log without its zone", u"01/Jan/2011:08:00:00", u"", u""},
     {"access log, one-digit day", u"1/Jan/2011:08:00:00 +0800", u"", u""},
 
