@@ -122,14 +122,24 @@ std::u16string TwoDigits(std::int64_t value)
 }
 
 // "2010-12-31 16:00:00": the instant's date-time in UTC, in the dialog's text form (a year of the
-// span has four digits).
+// span has four digits). Written into one buffer: every row of every form has one such text.
 std::u16string UtcText(std::int64_t seconds)
 {
     const std::int64_t days = calendar::FloorDiv(seconds, calendar::kSecondsPerDay);
     const std::int64_t second = seconds - days * calendar::kSecondsPerDay;
     const calendar::CivilDate date = calendar::CivilFromDays(days);
-    return Widen(std::to_string(date.year)) + u"-" + TwoDigits(date.month) + u"-" + TwoDigits(date.day) + u" "
-        + TwoDigits(second / 3600) + u":" + TwoDigits(second / 60 % 60) + u":" + TwoDigits(second % 60);
+    char16_t text[] = u"0000-00-00 00:00:00";
+    const auto put = [&](std::size_t end, std::int64_t value, int digits) {
+        for (; digits > 0; --digits, value /= 10)
+            text[--end] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(4, date.year, 4);
+    put(7, date.month, 2);
+    put(10, date.day, 2);
+    put(13, second / 3600, 2);
+    put(16, second / 60 % 60, 2);
+    put(19, second % 60, 2);
+    return {text, 19};
 }
 
 // The UTC offset the local text shows for an instant: "+08:00", "-04:00", "+05:45" (with seconds
