@@ -12,9 +12,9 @@
 //  - a local time's title is the instant the time value gives, whose text is the local time read
 //    (or, for a skipped time, the text the description says it was read as); the year, month,
 //    day, hour, minute, second and fraction read are the query's numbers, in order;
-//  - a date-time with its own offset gives a timestamp whose wall-clock time at the offset its
-//    description names (by gmtime) has the query's numbers, and the query's day name if any; its
-//    milliseconds and local time are of the same instant.
+//  - a date-time with its own offset names the offset the query ends with, and gives a timestamp
+//    whose wall-clock time at that offset (by gmtime) has the query's numbers, and the query's day
+//    name if any; its milliseconds and local time are of the same instant.
 // The zone: ZOV_FUZZ_TZ when set, else America/New_York (a time shown twice and one skipped every year).
 
 #include "search/QueryReader.h"
@@ -242,11 +242,26 @@ void CheckStated(const std::u16string& query, const std::vector<SearchAnswer>& a
         if (offset < -14 * 3600 || offset > 14 * 3600)
             Fault("an offset beyond 14 hours", query, answer);
     }
+    const std::vector<DigitRun> runs = DigitRuns(query);
+    if (offsetText != u"UTC") {
+        // The offset the query ends with: "+0800", "+08:00" or "+08".
+        const DigitRun& last = runs.back();
+        const bool split
+            = last.digits.size() == 2 && (last.before == u':' || last.before == u'：') && runs.size() > 1;
+        const DigitRun& hours = split ? runs[runs.size() - 2] : last;
+        const std::u16string written = hours.digits.substr(0, 2) + u":"
+            + (split                          ? last.digits
+                    : last.digits.size() == 4 ? last.digits.substr(2)
+                                              : u"00");
+        // "-00:00" is UTC, said as "+00:00".
+        const bool west = (hours.before == u'-' || hours.before == u'－') && written != u"00:00";
+        if (offsetText != (west ? u"-" : u"+") + written)
+            Fault("an offset that is not the one written", query, answer);
+    }
     if (answer.title.size() > 11 || !AllDigits(answer.title))
         Fault("a first row that is no timestamp", query, answer);
     const std::int64_t seconds = Number(answer.title);
     const std::u16string wall = GmText(seconds + offset);
-    const std::vector<DigitRun> runs = DigitRuns(query);
     // The numbers in the order each form writes them: ISO 8601 as the local forms; mail dates
     // "1 Jan 2011 08:00:00" and logs "01/Jan/2011:08:00:00" with the month's name.
     const bool iso = form == u"ISO 8601";
