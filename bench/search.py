@@ -8,8 +8,10 @@ For each program, in rounds that alternate which goes first (the first two round
               time the service's process spends per call (all its threads, over all the calls:
               its own time, whatever else the machine runs);
   peak        its peak resident memory (VmHWM) after those calls.
-The search service answers GetResultMetas of a timestamp's three rows, Match("2011-01-01 00:00:00")
-and Match("now") in turn, the echo service Echo(["1293811200"]). Prints the medians and the ratios.
+The search service answers GetResultMetas of a timestamp's three rows, Match("2011-01-01 00:00:00"),
+Match("now"), then the newer forms: Match of an ISO 8601 date-time with its offset, of an HTTP date
+and of a nanosecond timestamp, and GetInitialResultSet of a Chinese date-time as the shell splits
+it, in turn; the echo service Echo(["1293811200"]). Prints the medians and the ratios.
 
 Usage: bench/search.py [build dir] [rounds] [calls per round]    (defaults: build 25 400)
 Debian's python3 with python3-gi.
@@ -45,6 +47,14 @@ SEARCH = {
         ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match",
          GLib.Variant("(s)", ("2011-01-01 00:00:00",))),
         ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match", GLib.Variant("(s)", ("now",))),
+        ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match",
+         GLib.Variant("(s)", ("2011-01-01T08:00:00.123+08:00",))),
+        ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match",
+         GLib.Variant("(s)", ("Sat, 01 Jan 2011 00:00:00 GMT",))),
+        ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match",
+         GLib.Variant("(s)", ("1293811200123456789",))),
+        ("/org/example/zov_oziror/SearchProvider", "org.gnome.Shell.SearchProvider2", "GetInitialResultSet",
+         GLib.Variant("(as)", (["2011年01月01日", "08时00分00秒"],))),
     ],
 }
 ECHO_CALL = ("/org/example/zov_oziror/Echo", "org.example.zov_oziror.Echo", "Echo", GLib.Variant("(as)", (["1293811200"],)))

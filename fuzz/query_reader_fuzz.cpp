@@ -2,14 +2,19 @@
 //
 // Each input byte is one character of the query: below 0x80 itself, 0x80-0x89 the full-width
 // digits, 0x8A the full-width dash, 0x8B the full-width colon, 0x8C the ideographic space, 0x8D a
-// no-break space, anything else a CJK ideograph (so that the forms a Chinese input method types are
-// reached). Whatever the query:
-//  - an answer has a title and a description that names the zone;
-//  - a timestamp's title is the time value's text of the timestamp its description names (".mmm"
-//    after it for milliseconds), and that text read back as a query gives an instant whose text is
-//    the same;
+// no-break space, 0x8E-0x93 年 月 日 时 分 秒, 0x94-0x99 the full-width ／ ． ＋ Ｔ Ｚ ，, 0x9A-0xB3
+// the full-width capitals, anything else a CJK ideograph (so that the forms a Chinese input method
+// types are reached). Whatever the query, an answer has a title and a description that names the
+// zone, and:
+//  - a timestamp's title is the time value's text of the seconds its description names, then the
+//    fraction digits; its UTC row is the C library's gmtime of them; that local text read back as
+//    a query gives an instant whose text is the same; the digits named are the query's;
 //  - a local time's title is the instant the time value gives, whose text is the local time read
-//    (or, for a skipped time, the text the description says it was read as).
+//    (or, for a skipped time, the text the description says it was read as); the year, month,
+//    day, hour, minute, second and fraction read are the query's numbers, in order;
+//  - a date-time with its own offset names the offset the query ends with, and gives a timestamp
+//    whose wall-clock time at that offset (by gmtime) has the query's numbers, and the query's day
+//    name if any; its milliseconds and local time are of the same instant.
 // The zone: ZOV_FUZZ_TZ when set, else America/New_York (a time shown twice and one skipped every year).
 
 #include "search/QueryReader.h"
@@ -18,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -40,10 +46,15 @@ const char16_t* g_zone = u"America/New_York";
 
 char16_t Character(std::uint8_t byte)
 {
+    static constexpr char16_t kMarks[] = u"年月日时分秒／．＋ＴＺ，";
     if (byte < 0x80)
         return byte;
     if (byte <= 0x89)
         return static_cast<char16_t>(u'\uFF10' + (byte - 0x80));
+    if (byte >= 0x8E && byte <= 0x99)
+        return kMarks[byte - 0x8E];
+    if (byte >= 0x9A && byte <= 0xB3)
+        return static_cast<char16_t>(u'Ａ' + (byte - 0x9A));
     switch (byte) {
     case 0x8A:
         return u'\uFF0D';
@@ -56,6 +67,15 @@ char16_t Character(std::uint8_t byte)
     default:
         return static_cast<char16_t>(0x4E00 + byte);
     }
+}
+
+int DigitOf(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'\uFF10' && c <= u'\uFF19')
+        return c - u'\uFF10';
+    return -1;
 }
 
 bool AllDigits(std::u16string_view text)
@@ -73,6 +93,214 @@ std::int64_t Number(std::u16string_view digits)
     for (const char16_t c : digits)
         value = value * 10 + (c - u'0');
     return value;
+}
+
+// A run of digits in the query (ASCII or full-width), as ASCII, and the character before it.
+struct DigitRun {
+    std::u16string digits;
+    char16_t before;
+};
+
+std::vector<DigitRun> DigitRuns(std::u16string_view query)
+{
+    std::vector<DigitRun> runs;
+    char16_t previous = 0;
+    for (const char16_t c : query) {
+        const int digit = DigitOf(c);
+        if (digit >= 0) {
+            if (previous == 0 || DigitOf(previous) < 0)
+                runs.push_back({{}, previous});
+            runs.back().digits += static_cast<char16_t>(u'0' + digit);
+        }
+        previous = c;
+    }
+    return runs;
+}
+
+std::u16string Widen(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// "2011-01-01 00:00:00" of a count of seconds taken as UTC, by the C library.
+std::u16string GmText(std::int64_t seconds)
+{
+    const std::time_t time = seconds;
+    std::tm fields {};
+    char text[32];
+    if (::gmtime_r(&time, &fields) == nullptr
+        || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields) == 0)
+        return {};
+    return Widen(text);
+}
+
+// The query's digit runs are the numbers of a date-time written `wall` ("2011-01-01 08:00:00"),
+// each field at the run `order` gives (-1: not written as digits), and a missing run reads as 0.
+bool RunsAre(const std::vector<DigitRun>& runs, std::u16string_view wall, std::initializer_list<int> order)
+{
+    static constexpr std::size_t kAt[] = {0, 5, 8, 11, 14, 17};
+    static constexpr std::size_t kLength[] = {4, 2, 2, 2, 2, 2};
+    std::size_t field = 0;
+    for (const int run : order) {
+        const std::int64_t expected = Number(wall.substr(kAt[field], kLength[field]));
+        ++field;
+        if (run < 0)
+            continue;
+        const std::int64_t written
+            = static_cast<std::size_t>(run) < runs.size() ? Number(runs[run].digits) : 0;
+        if (written != expected)
+            return false;
+    }
+    return true;
+}
+
+void CheckTimestamp(
+    const CQueryReader& reader, const std::u16string& query, const std::vector<SearchAnswer>& answers)
+{
+    // "[毫秒|微秒|纳秒]时间戳 DIGITS → 本地时间（zone）"
+    const SearchAnswer& answer = answers.front();
+    const std::u16string& description = answer.description;
+    std::size_t fractionDigits = 0;
+    if (description.starts_with(u"毫秒"))
+        fractionDigits = 3;
+    else if (description.starts_with(u"微秒"))
+        fractionDigits = 6;
+    else if (description.starts_with(u"纳秒"))
+        fractionDigits = 9;
+    const std::size_t from = description.find(u' ') + 1;
+    const std::u16string digits = description.substr(from, description.find(u' ', from) - from);
+    const std::vector<DigitRun> runs = DigitRuns(query);
+    if (!AllDigits(digits) || digits.size() < 9 + fractionDigits || digits.size() > 11 + fractionDigits
+        || runs.size() != 1 || runs.front().digits != digits)
+        Fault("a description that names no timestamp of the query", query, answer);
+    const std::int64_t seconds = Number(digits.substr(0, digits.size() - fractionDigits));
+    const std::u16string fraction
+        = fractionDigits == 0 ? u"" : u"." + digits.substr(digits.size() - fractionDigits);
+    const std::u16string text = answer.title.substr(0, 19);
+    if (text != CTimeValue(seconds).FormatTime(TIME_TEXT_FORMAT) || answer.title != text + fraction)
+        Fault("a title that is not the timestamp's local text", query, answer);
+    if (answers.size() != 3 || answers[1].title != GmText(seconds) + fraction)
+        Fault("a UTC row that is not the C library's", query, answers.back());
+    // ISO 8601: the local text with a T, the fraction, and an offset.
+    const std::u16string& iso = answers[2].title;
+    if (iso.substr(0, 10) != text.substr(0, 10) || iso[10] != u'T'
+        || iso.substr(11, answer.title.size() - 11) != answer.title.substr(11)
+        || (iso[answer.title.size()] != u'+' && iso[answer.title.size()] != u'-'))
+        Fault("an ISO 8601 row that is not the local text with its offset", query, answers[2]);
+    const std::vector<SearchAnswer> back = reader.Read(text);
+    if (back.empty() || !AllDigits(back.front().title)
+        || CTimeValue(Number(back.front().title)).FormatTime(TIME_TEXT_FORMAT) != text)
+        Fault("a local text that does not read back as its instant", query, answer);
+}
+
+// The milliseconds row of an instant of `seconds` whose fraction was written `fraction` (no point).
+bool MillisecondsAre(const SearchAnswer& row, std::int64_t seconds, std::u16string fraction)
+{
+    fraction = (fraction + u"000").substr(0, 3);
+    return row.form == "ms" && row.title == Widen(std::to_string(seconds)) + fraction;
+}
+
+void CheckLocal(const std::u16string& query, const std::vector<SearchAnswer>& answers)
+{
+    // "本地时间（zone）YYYY-MM-DD HH:MM:SS[.fraction] → 时间戳[；...，按 YYYY-MM-DD HH:MM:SS[.fraction] 计]"
+    const SearchAnswer& answer = answers.front();
+    const std::u16string& description = answer.description;
+    const std::size_t read = description.find(u'）') + 1;
+    const std::u16string wall = description.substr(read, 19);
+    std::u16string fraction;
+    if (description[read + 19] == u'.')
+        fraction = description.substr(read + 20, description.find(u' ', read + 19) - read - 20);
+    std::u16string expected = wall;
+    if (const std::size_t skipped = description.find(u"，按 "); skipped != std::u16string::npos)
+        expected = description.substr(skipped + 3, 19);
+    if (answer.title.size() > 11 || !AllDigits(answer.title)
+        || CTimeValue(Number(answer.title)).FormatTime(TIME_TEXT_FORMAT) != expected)
+        Fault("a timestamp whose text is not the local time read", query, answer);
+    if (answers.size() != 2 || !MillisecondsAre(answers[1], Number(answer.title), fraction))
+        Fault("milliseconds that are not the seconds' and the fraction's", query, answers.back());
+    // Every local form writes its numbers in the order year, month, day, hour, minute, second.
+    const std::vector<DigitRun> runs = DigitRuns(query);
+    if (!RunsAre(runs, wall, {0, 1, 2, 3, 4, 5}) || (runs.size() > 6 ? runs[6].digits : u"") != fraction
+        || runs.size() > 7)
+        Fault("a local time read that is not the one written", query, answer);
+}
+
+void CheckStated(const std::u16string& query, const std::vector<SearchAnswer>& answers)
+{
+    // "FORM（+08:00）→ 时间戳" or "FORM（UTC）→ 时间戳"
+    const SearchAnswer& answer = answers.front();
+    const std::u16string& description = answer.description;
+    const std::size_t open = description.find(u'（');
+    const std::u16string form = description.substr(0, open);
+    const std::u16string offsetText = description.substr(open + 1, description.find(u'）') - open - 1);
+    std::int64_t offset = 0;
+    if (offsetText != u"UTC") {
+        if (offsetText.size() != 6 || (offsetText[0] != u'+' && offsetText[0] != u'-'))
+            Fault("a description that names no offset", query, answer);
+        offset = (Number(offsetText.substr(1, 2)) * 3600 + Number(offsetText.substr(4, 2)) * 60)
+            * (offsetText[0] == u'-' ? -1 : 1);
+        if (offset < -14 * 3600 || offset > 14 * 3600)
+            Fault("an offset beyond 14 hours", query, answer);
+    }
+    const std::vector<DigitRun> runs = DigitRuns(query);
+    if (offsetText != u"UTC") {
+        // The offset the query ends with: "+0800", "+08:00" or "+08".
+        const DigitRun& last = runs.back();
+        const bool split
+            = last.digits.size() == 2 && (last.before == u':' || last.before == u'：') && runs.size() > 1;
+        const DigitRun& hours = split ? runs[runs.size() - 2] : last;
+        const std::u16string written = hours.digits.substr(0, 2) + u":"
+            + (split                          ? last.digits
+                    : last.digits.size() == 4 ? last.digits.substr(2)
+                                              : u"00");
+        // "-00:00" is UTC, said as "+00:00".
+        const bool west = (hours.before == u'-' || hours.before == u'－') && written != u"00:00";
+        if (offsetText != (west ? u"-" : u"+") + written)
+            Fault("an offset that is not the one written", query, answer);
+    }
+    if (answer.title.size() > 11 || !AllDigits(answer.title))
+        Fault("a first row that is no timestamp", query, answer);
+    const std::int64_t seconds = Number(answer.title);
+    const std::u16string wall = GmText(seconds + offset);
+    // The numbers in the order each form writes them: ISO 8601 as the local forms; mail dates
+    // "1 Jan 2011 08:00:00" and logs "01/Jan/2011:08:00:00" with the month's name.
+    const bool iso = form == u"ISO 8601";
+    if (!(iso ? RunsAre(runs, wall, {0, 1, 2, 3, 4}) : RunsAre(runs, wall, {1, -1, 0, 2, 3})))
+        Fault("an instant whose time at the offset is not the one written", query, answer);
+    // The seconds: the run after the minutes when a colon leads to it, else none.
+    const std::size_t secondsRun = iso ? 5 : 4;
+    const bool secondsWritten
+        = runs.size() > secondsRun && (runs[secondsRun].before == u':' || runs[secondsRun].before == u'：');
+    if (Number(wall.substr(17, 2)) != (secondsWritten ? Number(runs[secondsRun].digits) : 0))
+        Fault("an instant whose seconds are not the ones written", query, answer);
+    // A day's name, where written, is the date's own.
+    static constexpr const char* kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+    std::string start;
+    for (std::size_t i = 0; i < 3 && i < query.size(); ++i) {
+        char16_t c = query[i];
+        if (c >= u'Ａ' && c <= u'Ｚ')
+            c = static_cast<char16_t>(u'a' + (c - u'Ａ'));
+        else if (c >= u'ａ' && c <= u'ｚ')
+            c = static_cast<char16_t>(u'a' + (c - u'ａ'));
+        else if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(u'a' + (c - u'A'));
+        start += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    const std::time_t time = seconds + offset;
+    std::tm fields {};
+    ::gmtime_r(&time, &fields);
+    for (int day = 0; day < 7; ++day) {
+        if (start == kDays[day] && day != fields.tm_wday)
+            Fault("a day's name that is not the date's", query, answer);
+    }
+    // The milliseconds and the local time: the same instant, the same fraction.
+    const std::u16string local = CTimeValue(seconds).FormatTime(TIME_TEXT_FORMAT);
+    if (answers.size() != 3 || local.empty() || answers[2].title.substr(0, 19) != local
+        || (answers[2].title.size() > 19 && answers[2].title[19] != u'.'))
+        Fault("a local time that is not the instant's", query, answers.back());
+    const std::u16string fraction = answers[2].title.size() > 19 ? answers[2].title.substr(20) : u"";
+    if (!MillisecondsAre(answers[1], seconds, fraction))
+        Fault("milliseconds that are not the instant's", query, answers[1]);
 }
 
 } // namespace
@@ -99,48 +327,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<SearchAnswer> answers = reader.Read(query);
     if (answers.empty())
         return 0;
-    // The first row is the dialog's form; the others are the same value in other forms.
-    const SearchAnswer* answer = &answers.front();
-    if (answer->title.empty() || answer->description.find(g_zone) == std::u16string::npos)
-        Fault("an answer without a title or without the zone", query, *answer);
-
-    if (AllDigits(answer->title)) {
-        // A local time read: "本地时间（zone）YYYY-MM-DD HH:MM:SS → 时间戳[；...]".
-        const std::size_t read = answer->description.find(u'）') + 1;
-        std::u16string expected = answer->description.substr(read, 19);
-        if (const std::size_t skipped = answer->description.find(u"，按 "); skipped != std::u16string::npos)
-            expected = answer->description.substr(skipped + 3, 19);
-        if (answer->title.size() > 11
-            || CTimeValue(Number(answer->title)).FormatTime(TIME_TEXT_FORMAT) != expected)
-            Fault("a timestamp whose text is not the local time read", query, *answer);
-        if (answers.size() != 2 || answers[1].title != answer->title + u"000")
-            Fault("milliseconds that are not the seconds' thousandfold", query, answers.back());
-        return 0;
+    const SearchAnswer& answer = answers.front();
+    for (const SearchAnswer& row : answers) {
+        if (row.title.empty() || row.description.empty())
+            Fault("a row without a title or a description", query, row);
     }
+    if (answers.back().description.find(g_zone) == std::u16string::npos)
+        Fault("an answer that does not name the zone", query, answers.back());
 
-    // A timestamp read, "[毫秒]时间戳 DIGITS → 本地时间（zone）": the title is the instant's local text,
-    // with ".mmm" for milliseconds.
-    const bool milliseconds = answer->description.starts_with(u"毫秒");
-    const std::size_t from = answer->description.find(u' ') + 1;
-    const std::u16string digits
-        = answer->description.substr(from, answer->description.find(u' ', from) - from);
-    if (!AllDigits(digits) || digits.size() > 14)
-        Fault("a description that names no timestamp", query, *answer);
-    const std::int64_t seconds = milliseconds ? Number(digits) / 1000 : Number(digits);
-    const std::u16string text = answer->title.substr(0, 19);
-    if (text != CTimeValue(seconds).FormatTime(TIME_TEXT_FORMAT)
-        || answer->title.size() != (milliseconds ? 23u : 19u)
-        || (milliseconds && answer->title.substr(19) != u"." + digits.substr(digits.size() - 3)))
-        Fault("a title that is not the timestamp's local text", query, *answer);
-    // ISO 8601: the local text with a T, the fraction, and an offset.
-    if (answers.size() != 3 || answers[2].title.substr(0, 10) != text.substr(0, 10)
-        || answers[2].title[10] != u'T'
-        || answers[2].title.substr(11, answer->title.size() - 11) != answer->title.substr(11)
-        || (answers[2].title[answer->title.size()] != u'+' && answers[2].title[answer->title.size()] != u'-'))
-        Fault("an ISO 8601 row that is not the local text with its offset", query, answers.back());
-    const std::vector<SearchAnswer> back = reader.Read(text);
-    if (back.empty() || !AllDigits(back.front().title)
-        || CTimeValue(Number(back.front().title)).FormatTime(TIME_TEXT_FORMAT) != text)
-        Fault("a local text that does not read back as its instant", query, *answer);
+    if (answer.form == "local")
+        CheckTimestamp(reader, query, answers);
+    else if (answer.description.starts_with(u"本地时间"))
+        CheckLocal(query, answers);
+    else
+        CheckStated(query, answers);
     return 0;
 }

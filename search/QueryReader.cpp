@@ -1,8 +1,11 @@
 #include "search/QueryReader.h"
 
+#include "search/DateTimeText.h"
+
 #include "time/Calendar.h"
 #include "time/TimeValue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,31 +13,66 @@
 
 namespace {
 
-// Long enough for a date-time with a few spaces between its halves; anything longer is no form
-// of ours, and is dropped before it is looked at.
+// Long enough for a date-time with a few spaces between its parts; anything longer or shorter is
+// no form of ours, and is dropped before it is looked at. The shortest: "2011/1/1".
 constexpr std::size_t kMaxQueryLength = 64;
+constexpr std::size_t kMinQueryLength = 8;
 
 bool IsSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u00A0' || c == u'\u3000';
 }
 
-// The ASCII form of one character of a query: full-width digits, dash and colon (what a Chinese
-// input method types in its full-width mode) as their ASCII forms, every space as ' '. Zero for
-// a character that no form has.
+// The ASCII form of one character of a query: full-width forms (what a Chinese input method types
+// in its full-width mode) as their ASCII ones, letters in lower case, every space as ' ', and the
+// Chinese date's and time's characters as their marks. Zero for a character that no form has.
 char Narrow(char16_t c)
 {
     if (IsSpace(c))
         return ' ';
-    if (c >= u'\uFF10' && c <= u'\uFF19')
-        return static_cast<char>('0' + (c - u'\uFF10'));
-    if (c == u'\uFF0D')
-        return '-';
-    if (c == u'\uFF1A')
-        return ':';
-    if ((c >= u'0' && c <= u'9') || c == u'-' || c == u':')
+    if (c >= u'\uFF01' && c <= u'\uFF5E')
+        c = static_cast<char16_t>(c - (u'\uFF01' - u'!'));
+    if (c >= u'A' && c <= u'Z')
+        return static_cast<char>(c - u'A' + u'a');
+    if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
         return static_cast<char>(c);
-    return 0;
+    switch (c) {
+    case u'-':
+    case u':':
+    case u'/':
+    case u'.':
+    case u'+':
+    case u',':
+        return static_cast<char>(c);
+    case u'年':
+        return kYearMark;
+    case u'月':
+        return kMonthMark;
+    case u'日':
+        return kDayMark;
+    case u'时':
+        return kHourMark;
+    case u'分':
+        return kMinuteMark;
+    case u'秒':
+        return kSecondMark;
+    default:
+        return 0;
+    }
+}
+
+// Whether a trimmed query may be a form at all, told from its first characters: every form starts
+// with a digit, but for an RFC 2822 date with its day's name ("Sat,"). Most queries are words,
+// refused here before anything else is done with them.
+bool MayBeAForm(std::u16string_view query)
+{
+    const char first = Narrow(query.front());
+    if (first >= '0' && first <= '9')
+        return true;
+    if (query.size() < 4 || Narrow(query[3]) != ',')
+        return false;
+    const char name[] = {first, Narrow(query[1]), Narrow(query[2])};
+    return DayOfWeekNamed({name, 3}) >= 0;
 }
 
 bool IsDigit(char c)
@@ -84,14 +122,24 @@ std::u16string TwoDigits(std::int64_t value)
 }
 
 // "2010-12-31 16:00:00": the instant's date-time in UTC, in the dialog's text form (a year of the
-// span has four digits).
+// span has four digits). Written into one buffer: every row of every form has one such text.
 std::u16string UtcText(std::int64_t seconds)
 {
     const std::int64_t days = calendar::FloorDiv(seconds, calendar::kSecondsPerDay);
     const std::int64_t second = seconds - days * calendar::kSecondsPerDay;
     const calendar::CivilDate date = calendar::CivilFromDays(days);
-    return Widen(std::to_string(date.year)) + u"-" + TwoDigits(date.month) + u"-" + TwoDigits(date.day) + u" "
-        + TwoDigits(second / 3600) + u":" + TwoDigits(second / 60 % 60) + u":" + TwoDigits(second % 60);
+    char16_t text[] = u"0000-00-00 00:00:00";
+    const auto put = [&](std::size_t end, std::int64_t value, int digits) {
+        for (; digits > 0; --digits, value /= 10)
+            text[--end] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(4, date.year, 4);
+    put(7, date.month, 2);
+    put(10, date.day, 2);
+    put(13, second / 3600, 2);
+    put(16, second / 60 % 60, 2);
+    put(19, second % 60, 2);
+    return {text, 19};
 }
 
 // The UTC offset the local text shows for an instant: "+08:00", "-04:00", "+05:45" (with seconds
@@ -117,12 +165,66 @@ std::u16string OffsetText(std::u16string_view localText, std::int64_t seconds)
     return text;
 }
 
-// ".007" for 7 ms; empty for a timestamp in seconds.
-std::u16string FractionText(std::int64_t milliseconds, bool shown)
+// ".123" for the fraction digits "123"; empty for none.
+std::u16string FractionText(std::string_view digits)
 {
-    if (!shown)
+    if (digits.empty())
         return {};
-    return u"." + Widen(std::to_string(1000 + milliseconds % 1000).substr(1)); // "1007" for 7 ms
+    return u"." + Widen(digits);
+}
+
+// The milliseconds of an instant given in seconds and fraction digits: "1293811200" and "5" give
+// "1293811200500", "1293811200" and "123456" give "1293811200123".
+std::u16string MillisecondsText(std::int64_t seconds, std::string_view fraction)
+{
+    std::string milliseconds = std::to_string(seconds);
+    milliseconds += fraction.substr(0, 3);
+    milliseconds.append(3 - std::min<std::size_t>(fraction.size(), 3), '0');
+    return Widen(milliseconds);
+}
+
+// The fields' date-time counted as if it were UTC: its seconds since 1970-01-01 00:00:00.
+std::int64_t WallSeconds(const DateTimeText& fields)
+{
+    return calendar::DaysFromCivil(fields.year, fields.month, fields.day) * calendar::kSecondsPerDay
+        + fields.hour * 3600 + fields.minute * 60 + fields.second;
+}
+
+// What a timestamp of so many fraction digits is called.
+std::u16string_view TimestampName(std::size_t fractionDigits)
+{
+    switch (fractionDigits) {
+    case 0:
+        return u"时间戳";
+    case 3:
+        return u"毫秒时间戳";
+    case 6:
+        return u"微秒时间戳";
+    default:
+        return u"纳秒时间戳";
+    }
+}
+
+// What a date-time with its own offset is called: "ISO 8601（+08:00）", "RFC 2822（UTC）".
+std::u16string StatedFormName(const DateTimeText& fields)
+{
+    std::u16string name;
+    switch (fields.form) {
+    case DateTimeForm::Rfc2822:
+        name = u"RFC 2822";
+        break;
+    case DateTimeForm::AccessLog:
+        name = u"访问日志";
+        break;
+    default:
+        name = u"ISO 8601";
+        break;
+    }
+    if (fields.offsetNamed)
+        return name + u"（UTC）";
+    const int size = *fields.offset < 0 ? -*fields.offset : *fields.offset;
+    return name + u"（" + (*fields.offset < 0 ? u"-" : u"+") + TwoDigits(size / 3600) + u":"
+        + TwoDigits(size / 60 % 60) + u"）";
 }
 
 // The letters of a query as a question for the current time: ASCII and full-width letters in
@@ -174,7 +276,7 @@ bool CQueryReader::AsksForNow(std::u16string_view query)
 std::vector<SearchAnswer> CQueryReader::Read(std::u16string_view query) const
 {
     query = Trimmed(query);
-    if (query.empty() || query.size() > kMaxQueryLength)
+    if (query.size() < kMinQueryLength || query.size() > kMaxQueryLength || !MayBeAForm(query))
         return {};
 
     char buffer[kMaxQueryLength];
@@ -187,13 +289,19 @@ std::vector<SearchAnswer> CQueryReader::Read(std::u16string_view query) const
 
     try {
         if (AllDigits(text)) {
-            if (text.size() >= 9 && text.size() <= 11)
-                return ReadTimestamp(text, false);
-            if (text.size() >= 12 && text.size() <= 14)
-                return ReadTimestamp(text, true);
-            return {}; // "2011" is a year, not a timestamp
+            // 9 to 11 digits of seconds, then 0, 3, 6 or 9 of a fraction: seconds, milliseconds,
+            // microseconds, nanoseconds. "2011" is a year, not a timestamp; a longer count is
+            // never made into one number, since 20 digits do not fit 64 bits.
+            if (text.size() < 9 || text.size() > 20)
+                return {};
+            const std::size_t fractionDigits = (text.size() - 9) / 3 * 3;
+            return ReadTimestamp(
+                text.substr(0, text.size() - fractionDigits), text.substr(text.size() - fractionDigits));
         }
-        return ReadLocal(text);
+        const std::optional<DateTimeText> fields = ReadDateTimeText(text);
+        if (!fields)
+            return {};
+        return fields->offset ? ReadInstant(*fields) : ReadLocal(*fields);
     } catch (const CException&) {
         return {}; // out of memory in the time value: no answer rather than a failed call
     }
@@ -218,64 +326,39 @@ std::vector<SearchAnswer> CQueryReader::ReadNow(std::int64_t milliseconds) const
     }
 }
 
-std::vector<SearchAnswer> CQueryReader::ReadTimestamp(std::string_view digits, bool milliseconds) const
+std::vector<SearchAnswer> CQueryReader::ReadTimestamp(
+    std::string_view seconds, std::string_view fraction) const
 {
-    const std::int64_t number = Number(digits);
-    const std::int64_t seconds = milliseconds ? number / 1000 : number;
-    std::optional<std::u16string> local = LocalText(seconds);
+    const std::int64_t instant = Number(seconds);
+    std::optional<std::u16string> local = LocalText(instant);
     if (!local)
         return {};
-    const std::u16string fraction = FractionText(number, milliseconds);
-    const std::u16string read = (milliseconds ? u"毫秒时间戳 " : u"时间戳 ") + Widen(digits) + u" → ";
-    std::u16string iso = *local + fraction + OffsetText(*local, seconds);
+    const std::u16string fractionText = FractionText(fraction);
+    const std::u16string read
+        = std::u16string(TimestampName(fraction.size())) + u" " + Widen(seconds) + Widen(fraction) + u" → ";
+    std::u16string iso = *local + fractionText + OffsetText(*local, instant);
     iso[10] = u'T';
     return {
-        {"local", *local + fraction, read + u"本地时间（" + m_zoneName + u"）"},
-        {"utc", UtcText(seconds) + fraction, read + u"UTC 时间"},
+        {"local", *local + fractionText, read + u"本地时间（" + m_zoneName + u"）"},
+        {"utc", UtcText(instant) + fractionText, read + u"UTC 时间"},
         {"iso", std::move(iso), read + u"ISO 8601（" + m_zoneName + u"）"},
     };
 }
 
-std::vector<SearchAnswer> CQueryReader::ReadLocal(std::string_view text) const
+std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields) const
 {
-    // YYYY-MM-DD, then optionally spaces and HH:MM:SS.
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
-        return {};
-    const std::string_view date = text.substr(0, 10);
-    std::string_view time = "00:00:00";
-    if (text.size() > 10) {
-        const std::size_t at = text.find_first_not_of(' ', 10);
-        if (at == 10 || at == std::string_view::npos)
-            return {};
-        time = text.substr(at);
-        if (time.size() != 8 || time[2] != ':' || time[5] != ':')
-            return {};
-    }
-    const auto field = [](std::string_view part, std::size_t at, std::size_t length) {
-        return static_cast<int>(Number(part.substr(at, length)));
-    };
-    const int year = field(date, 0, 4);
-    const int month = field(date, 5, 2);
-    const int day = field(date, 8, 2);
-    const int hour = field(time, 0, 2);
-    const int minute = field(time, 3, 2);
-    const int second = field(time, 6, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || minute < 0 || second < 0)
-        return {};
-    // The time value rolls a day past the month's end into the next month; a query means the date
-    // it names, and 2011-02-30 names none.
-    if (calendar::CivilFromDays(calendar::DaysFromCivil(year, month, day)).day != day)
-        return {};
-
     std::optional<LocalTimeReading> reading;
     try {
-        reading = ReadLocalTime(year, month, day, hour, minute, second);
+        reading
+            = ReadLocalTime(fields.year, fields.month, fields.day, fields.hour, fields.minute, fields.second);
     } catch (const COleException&) {
-        return {}; // a field out of its range (hour 24), or outside the span
+        return {}; // outside the span
     }
 
+    // What was read, in the dialog's text form whatever form was typed.
+    const std::u16string fraction = FractionText(fields.fraction);
     const std::u16string read
-        = u"本地时间（" + m_zoneName + u"）" + Widen(date) + u" " + Widen(time) + u" → ";
+        = u"本地时间（" + m_zoneName + u"）" + UtcText(WallSeconds(fields)) + fraction + u" → ";
     std::u16string note;
     switch (reading->rule) {
     case LocalTimeRule::Once:
@@ -285,12 +368,28 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(std::string_view text) const
         break;
     case LocalTimeRule::Skipped:
         // One shift earlier: its own text says best what that is (02:30 read as 01:30).
-        note = u"；时钟跳过了此时刻，按 " + reading->value.FormatTime(TIME_TEXT_FORMAT) + u" 计";
+        note = u"；时钟跳过了此时刻，按 " + reading->value.FormatTime(TIME_TEXT_FORMAT) + fraction + u" 计";
         break;
     }
-    const std::string seconds = std::to_string(reading->value.GetSeconds());
+    const std::int64_t seconds = reading->value.GetSeconds();
     return {
-        {"s", Widen(seconds), read + u"时间戳" + note},
-        {"ms", Widen(seconds + "000"), read + u"毫秒时间戳" + note},
+        {"s", Widen(std::to_string(seconds)), read + u"时间戳" + note},
+        {"ms", MillisecondsText(seconds, fields.fraction), read + u"毫秒时间戳" + note},
+    };
+}
+
+std::vector<SearchAnswer> CQueryReader::ReadInstant(const DateTimeText& fields) const
+{
+    const std::int64_t seconds = WallSeconds(fields) - *fields.offset;
+    if (seconds < CTimeValue::kMinSeconds || seconds > CTimeValue::kMaxSeconds)
+        return {};
+    std::optional<std::u16string> local = LocalText(seconds);
+    if (!local)
+        return {};
+    const std::u16string read = StatedFormName(fields) + u"→ ";
+    return {
+        {"s", Widen(std::to_string(seconds)), read + u"时间戳"},
+        {"ms", MillisecondsText(seconds, fields.fraction), read + u"毫秒时间戳"},
+        {"local", *local + FractionText(fields.fraction), read + u"本地时间（" + m_zoneName + u"）"},
     };
 }

@@ -3,22 +3,28 @@
 // the current time, and the rows the search service shows for it. Plain C++ on the time value: no
 // Qt, no D-Bus, no file, no clock (the service passes the time).
 //
-// Forms read (after leading and trailing spaces are dropped, and full-width digits, letters,
-// dashes, colons and spaces are taken as their ASCII forms, as a Chinese input method types them):
+// Forms read (after leading and trailing spaces are dropped, and full-width digits, letters and
+// signs are taken as their ASCII forms, as a Chinese input method types them):
 //   1293811200            9 to 11 digits: seconds since 1970-01-01 00:00:00 UTC
 //                         -> local text, UTC text, ISO 8601 with the offset
 //   1293811200123         12 to 14 digits: milliseconds -> the same, each with ".mmm"
-//   2011-01-01 00:00:00   local date-time in the dialog's text form -> seconds, milliseconds
-//   2011-01-01            a date alone, meaning 00:00:00 -> the same
+//   1293811200123456      15 to 17 digits, 18 to 20: micro-, nanoseconds -> the same, with 6 or 9
+//                         fraction digits
+//   2011-01-01 00:00:00   a local date-time, in any form of DateTimeText.h without an offset
+//   2011年1月1日 8:00      (a date alone means 00:00:00) -> seconds, milliseconds
+//   2011-01-01T08:00:00+08:00   a date-time with its own offset, in any form of DateTimeText.h
+//   Sat, 01 Jan 2011 00:00:00 GMT   -> seconds, milliseconds, local text
 //   now 现在 时间戳 timestamp unix   (any case) the current time -> seconds, milliseconds, local text
 // Everything else, and every value outside the time value's span or an impossible date, reads as
 // nothing: a desktop asks on every keystroke, so most queries are none of these. The first row is
-// always the one the dialog would show.
+// always the one the dialog would show, or for a text with its own offset the timestamp.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct DateTimeText;
 
 struct SearchAnswer {
     std::string form; // which form the title is in: "local", "utc", "iso", "s" or "ms"
@@ -41,9 +47,12 @@ public:
     [[nodiscard]] std::vector<SearchAnswer> ReadNow(std::int64_t milliseconds) const;
 
 private:
-    // Each takes the query in ASCII, trimmed.
-    [[nodiscard]] std::vector<SearchAnswer> ReadTimestamp(std::string_view digits, bool milliseconds) const;
-    [[nodiscard]] std::vector<SearchAnswer> ReadLocal(std::string_view text) const;
+    // A count of seconds and the digits of its fraction, from the query in ASCII.
+    [[nodiscard]] std::vector<SearchAnswer> ReadTimestamp(
+        std::string_view seconds, std::string_view fraction) const;
+    // A date-time without an offset, by the zone's rules; one with its own, as the instant it names.
+    [[nodiscard]] std::vector<SearchAnswer> ReadLocal(const DateTimeText& fields) const;
+    [[nodiscard]] std::vector<SearchAnswer> ReadInstant(const DateTimeText& fields) const;
 
     std::u16string m_zoneName;
 };

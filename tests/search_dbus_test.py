@@ -9,6 +9,7 @@ outside. Debian's python3 with python3-gi (Gio).
 Usage: search_dbus_test.py <cmake> <build dir> <scratch dir>
 """
 
+import email.utils
 import os
 import signal
 import subprocess
@@ -16,6 +17,8 @@ import sys
 import tempfile
 import time
 import unittest
+from datetime import datetime
+from zoneinfo import ZoneInfo
 
 import gi
 
@@ -348,6 +351,24 @@ class ShellSearchProvider(unittest.TestCase):
             SHANGHAI_META("utc:1293811200123", "2010-12-31 16:00:00.123", "毫秒时间戳 1293811200123 → UTC 时间"),
         ])
 
+    def test_a_date_time_with_its_own_offset(self):
+        """The shell splits an HTTP date at its spaces; the instant it names comes first, then its
+        milliseconds and its local time, each checked against Python's own reading."""
+        query = "Sat, 01 Jan 2011 00:00:00 GMT"
+        ids = self.initial(query.split())
+        self.assertEqual(ids, [f"s:{query}", f"ms:{query}", f"local:{query}"])
+        instant = email.utils.parsedate_to_datetime(query)
+        seconds = int(instant.timestamp())
+        local = instant.astimezone(ZoneInfo("Asia/Shanghai")).strftime("%Y-%m-%d %H:%M:%S")
+        metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
+        self.assertEqual(metas, [
+            SHANGHAI_META(ids[0], str(seconds), "RFC 2822（UTC）→ 时间戳"),
+            SHANGHAI_META(ids[1], str(seconds * 1000), "RFC 2822（UTC）→ 毫秒时间戳"),
+            SHANGHAI_META(ids[2], local, "RFC 2822（UTC）→ 本地时间（Asia/Shanghai）"),
+        ])
+        # The day's name must be the date's.
+        self.assertEqual(self.initial(query.replace("Sat", "Fri").split()), [])
+
     def test_now(self):
         """The current time, read when the query comes: the ids carry the instant, so that the metas
         asked for later give the same value."""
@@ -395,6 +416,24 @@ class Runner(unittest.TestCase):
         self.assertEqual([(m[0].split(":", 1)[0], m[4]) for m in now], [("s", 1.0), ("ms", 0.9), ("local", 0.8)])
         for silent in ("2011", "firefox", "2011-02-30", "99999999999", ""):
             self.assertEqual(self.match(silent), [], silent)
+
+    def test_match_a_date_time_with_its_own_offset(self):
+        query = "2011-01-01T08:00:00.123+08:00"
+        instant = datetime.fromisoformat(query)
+        seconds = int(instant.timestamp())
+        local = instant.astimezone(ZoneInfo("Asia/Shanghai")).strftime("%Y-%m-%d %H:%M:%S.123")
+        self.assertEqual(self.match(query), [
+            (f"s:{query}", str(seconds), "zov-oziror", 100, 1.0,
+             {"subtext": "ISO 8601（+08:00）→ 时间戳", "actions": ["open"]}),
+            (f"ms:{query}", str(seconds) + "123", "zov-oziror", 100, 0.9,
+             {"subtext": "ISO 8601（+08:00）→ 毫秒时间戳", "actions": ["open"]}),
+            (f"local:{query}", local, "zov-oziror", 100, 0.8,
+             {"subtext": "ISO 8601（+08:00）→ 本地时间（Asia/Shanghai）", "actions": ["open"]}),
+        ])
+        # Each key while it is typed: a partial offset is no offset.
+        for partial in ("2011-01-01T08:00:00.123+", "2011-01-01T08:00:00.123+0", "2011-01-01T08:00:00.123+08:",
+                        "2011-01-01T08:00:00.123+08:0"):
+            self.assertEqual(self.match(partial), [], partial)
 
     def test_actions(self):
         self.assertEqual(call(RUNNER, "Actions", None, "(a(sss))"), ([("open", "打开 zov-oziror", "zov-oziror")],))
