@@ -141,6 +141,8 @@ activated()
     search_calls | grep -E "^ActivateResult \('s:@[0-9]+'" >/dev/null
 }
 e2e_until "$E2E_TIMEOUT" activated || e2e_fail "the shell did not activate the row; the calls:"$'\n'"$(search_calls)"
+# Closed, not closing: Super pressed while it closes would find it still shown.
+"$SEARCH_PYTHON" "$helper" closed "$E2E_TIMEOUT" || e2e_fail "the overview stayed open after the activation: $(shell_state)"
 # The row's id carries its instant in milliseconds: the copied value is its second.
 copied=$(($(search_calls | grep -oE "^ActivateResult \('s:@[0-9]+'" | tail -n1 | tr -dc 0-9) / 1000))
 
@@ -177,4 +179,4 @@ e2e_until "$E2E_TIMEOUT" year_pasted || e2e_fail "the year box did not get $copi
 e2e_note "the program's window took the focus (client type $client); the paste into its year box gave $copied"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; drew the three rows of now, whose first Enter copied ($copied) opening nothing; and the provider's icon opened the program, which took the focus and got that value pasted (the rows as a screen reader reads them; their pixels are not compared)"
+echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; drew the three rows of now, the first of which Enter copied ($copied); and the provider's icon opened the program, which took the focus and got that value pasted (the rows as a screen reader reads them; their pixels are not compared)"

@@ -4,6 +4,7 @@ Debian's own python3, which has it). Talks to the session bus of the environment
 
   gnome_shell.py ready SECONDS      waits until the shell shows its overview and Mutter offers
                                     remote desktop sessions.
+  gnome_shell.py closed SECONDS     waits until the overview has closed (its animation over).
   gnome_shell.py type TEXT          types TEXT, key by key, through a remote desktop session of
                                     Mutter's (a real seat: it reaches the overview's search entry).
   gnome_shell.py keys KEY...        presses the keys named (Tab, ISO_Left_Tab, Return, Escape,
@@ -13,6 +14,8 @@ Debian's own python3, which has it). Talks to the session bus of the environment
                                     section of the search provider named PROVIDER shows the rows
                                     titled ROW..., those and no others, in that order, as the
                                     shell tells a screen reader (AT-SPI).
+  gnome_shell.py look PROVIDER      prints that once, as JSON ("box", "rows", "focus": the name
+                                    of what has the focus, or a row's title).
   gnome_shell.py open KEY... TITLE SECONDS TEXT
                                     presses the keys named (a KEY "@NAME" instead waits until
                                     the shell's keyboard focus is on the object named NAME),
@@ -26,6 +29,7 @@ Debian's own python3, which has it). Talks to the session bus of the environment
 Exit status 0 when done, 1 on a failure (said on stderr), 2 when a wait ran out.
 """
 
+import json
 import os
 import subprocess
 import sys
@@ -66,13 +70,17 @@ def has_owner(connection, name):
                 "NameHasOwner", GLib.Variant("(s)", (name,)), "(b)")[0]
 
 
-def overview_shown(connection):
+def overview_active(connection):
+    """True from the overview's start of showing to its end of hiding; None before the shell runs."""
     try:
-        value = call(connection, SHELL, "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
-                     GLib.Variant("(ss)", (SHELL, "OverviewActive")), "(v)")[0]
+        return call(connection, SHELL, "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
+                    GLib.Variant("(ss)", (SHELL, "OverviewActive")), "(v)")[0]
     except GLib.Error:
-        return False  # not there yet: the shell exports its objects after taking its name
-    return value and has_owner(connection, REMOTE_DESKTOP)
+        return None  # not there yet: the shell exports its objects after taking its name
+
+
+def overview_shown(connection):
+    return overview_active(connection) and has_owner(connection, REMOTE_DESKTOP)
 
 
 def until(seconds, condition):
@@ -88,6 +96,14 @@ def ready(seconds):
     connection = bus()
     if not until(seconds, lambda: overview_shown(connection)):
         print(f"the shell showed no overview within {seconds}s", file=sys.stderr)
+        return 2
+    return 0
+
+
+def closed(seconds):
+    connection = bus()
+    if not until(seconds, lambda: overview_active(connection) is False):
+        print(f"the overview was still shown after {seconds}s", file=sys.stderr)
         return 2
     return 0
 
@@ -207,24 +223,42 @@ def shell_focus():
     return None
 
 
-def atspi_state(read):
-    """READ(), or what went wrong while the shell rebuilt what it reads."""
+def look(provider):
+    """What a screen reader reads of the overview now, as JSON: the search box's text, the rows of
+    PROVIDER's section, what has the focus."""
+    def read(what):
+        try:
+            return what()
+        except (GLib.Error, AttributeError) as error:  # an object gone while it was read
+            return f"(unreadable: {error})"
+
+    print(json.dumps({"box": read(search_box), "rows": read(lambda: provider_rows(provider)) if provider else None,
+                      "focus": read(shell_focus)}))
+    return 0
+
+
+def looked(provider, seconds):
+    """A look from a process of its own. libatspi keeps what it has read of an object and updates it
+    only from the events it dispatches, which a wait (no main loop) never does; and told to keep
+    nothing, it answers those events with calls of its own from inside a call, and hangs."""
     try:
-        return read()
-    except (GLib.Error, AttributeError) as error:
-        return f"(unreadable: {error})"
+        done = subprocess.run([sys.executable, os.path.abspath(__file__), "look", provider],
+                              capture_output=True, text=True, timeout=seconds)
+        return json.loads(done.stdout)
+    except (subprocess.TimeoutExpired, ValueError) as error:
+        return {"box": None, "rows": None, "focus": None, "error": str(error)}
 
 
 def results(provider, query, seconds, rows):
     seen = {}
 
     def shown():
-        seen["box"], seen["rows"] = atspi_state(search_box), atspi_state(lambda: provider_rows(provider))
+        seen.update(looked(provider, seconds))
         return seen["box"] == query and seen["rows"] == rows
 
     if not until(seconds, shown):
         print(f"within {seconds}s the search box read {seen['box']!r} and {provider!r} showed the rows "
-              f"{seen['rows']!r}, not {query!r} and {rows!r}", file=sys.stderr)
+              f"{seen['rows']!r}, not {query!r} and {rows!r}{seen.get('error', '')}", file=sys.stderr)
         return 2
     return 0
 
@@ -269,7 +303,7 @@ def open_and_type(keys, title, seconds, text):
         seen = {}
 
         def there():
-            seen["focus"] = atspi_state(shell_focus)
+            seen.update(looked("", seconds))
             return seen["focus"] == key[1:]
 
         if not until(seconds, there):
@@ -358,10 +392,14 @@ def main(argv):
     try:
         if command == "ready" and len(argv) == 3:
             return ready(float(argv[2]))
+        if command == "closed" and len(argv) == 3:
+            return closed(float(argv[2]))
         if command == "type" and len(argv) == 3:
             return type_text(argv[2])
         if command == "keys" and len(argv) > 2:
             return press_keys(argv[2:])
+        if command == "look" and len(argv) == 3:
+            return look(argv[2])
         if command == "results" and len(argv) > 5:
             return results(argv[2], argv[3], float(argv[4]), argv[5:])
         if command == "open" and len(argv) > 5:
