@@ -34,7 +34,6 @@ import os
 import subprocess
 import sys
 import time
-
 import warnings
 
 import gi
