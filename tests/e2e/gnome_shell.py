@@ -14,8 +14,10 @@ Debian's own python3, which has it). Talks to the session bus of the environment
                                     section of the search provider named PROVIDER shows the rows
                                     titled ROW..., those and no others, in that order, as the
                                     shell tells a screen reader (AT-SPI).
-  gnome_shell.py look PROVIDER      prints that once, as JSON ("box", "rows", "focus": the name
-                                    of what has the focus, or a row's title).
+  gnome_shell.py look PROVIDER [why]
+                                    prints that once, as JSON ("box", "rows", "focus": the name
+                                    of what has the focus, or a row's title; with why, also
+                                    "sections": each of the provider's, shown or not).
   gnome_shell.py open KEY... TITLE SECONDS TEXT
                                     presses the keys named (a KEY "@NAME" instead waits until
                                     the shell's keyboard focus is on the object named NAME),
@@ -215,6 +217,25 @@ def provider_rows(provider):
     return None
 
 
+def states(node):
+    return [name for name in ("visible", "showing", "focused")
+            if node.get_state_set().contains(getattr(Atspi.StateType, name.upper()))]
+
+
+def provider_sections(provider):
+    """For a failure: each button named PROVIDER, shown or not, with its states, its section's, and
+    its rows' titles and states."""
+    found = []
+    for icon in shell_matches([], [Atspi.Role.PUSH_BUTTON]):
+        if icon.get_name() != provider:
+            continue
+        section, rows = icon.get_parent(), icon.get_parent().get_child_at_index(1)
+        found.append({"icon": states(icon), "section": states(section),
+                      "rows": [(title(rows.get_child_at_index(i)), states(rows.get_child_at_index(i)))
+                               for i in range(rows.get_child_count())]})
+    return found
+
+
 def shell_focus():
     """What has the shell's keyboard focus: its name, or a row's title."""
     for node in shell_matches([Atspi.StateType.FOCUSED]):
@@ -222,26 +243,29 @@ def shell_focus():
     return None
 
 
-def look(provider):
+def look(provider, why=False):
     """What a screen reader reads of the overview now, as JSON: the search box's text, the rows of
-    PROVIDER's section, what has the focus."""
+    PROVIDER's section, what has the focus; and with WHY, every section of PROVIDER's."""
     def read(what):
         try:
             return what()
         except (GLib.Error, AttributeError) as error:  # an object gone while it was read
             return f"(unreadable: {error})"
 
-    print(json.dumps({"box": read(search_box), "rows": read(lambda: provider_rows(provider)) if provider else None,
-                      "focus": read(shell_focus)}))
+    seen = {"box": read(search_box), "rows": read(lambda: provider_rows(provider)) if provider else None,
+            "focus": read(shell_focus)}
+    if why:
+        seen["sections"] = read(lambda: provider_sections(provider))
+    print(json.dumps(seen, ensure_ascii=False))
     return 0
 
 
-def looked(provider, seconds):
+def looked(provider, seconds, *why):
     """A look from a process of its own. libatspi keeps what it has read of an object and updates it
     only from the events it dispatches, which a wait (no main loop) never does; and told to keep
     nothing, it answers those events with calls of its own from inside a call, and hangs."""
     try:
-        done = subprocess.run([sys.executable, os.path.abspath(__file__), "look", provider],
+        done = subprocess.run([sys.executable, os.path.abspath(__file__), "look", provider, *why],
                               capture_output=True, text=True, timeout=seconds)
         return json.loads(done.stdout)
     except (subprocess.TimeoutExpired, ValueError) as error:
@@ -257,7 +281,8 @@ def results(provider, query, seconds, rows):
 
     if not until(seconds, shown):
         print(f"within {seconds}s the search box read {seen['box']!r} and {provider!r} showed the rows "
-              f"{seen['rows']!r}, not {query!r} and {rows!r}{seen.get('error', '')}", file=sys.stderr)
+              f"{seen['rows']!r}, not {query!r} and {rows!r}{seen.get('error', '')}; its sections: "
+              f"{looked(provider, seconds, 'why').get('sections')}", file=sys.stderr)
         return 2
     return 0
 
@@ -397,8 +422,8 @@ def main(argv):
             return type_text(argv[2])
         if command == "keys" and len(argv) > 2:
             return press_keys(argv[2:])
-        if command == "look" and len(argv) == 3:
-            return look(argv[2])
+        if command == "look" and len(argv) in (3, 4):
+            return look(argv[2], len(argv) == 4)
         if command == "results" and len(argv) > 5:
             return results(argv[2], argv[3], float(argv[4]), argv[5:])
         if command == "open" and len(argv) > 5:
