@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The search service as GNOME Shell uses it: a headless shell on a real seat, with the build tree
 # installed into a scratch prefix (tests/e2e/search_session.sh), a timestamp typed into the
-# overview's search from outside, and the shell seen calling the provider (started by D-Bus
-# activation) and getting the local time back. With a second argument, also writes the shell's
-# picture of the overview showing the answer to that file.
+# overview's search from outside, the shell seen calling the provider (started by D-Bus
+# activation) and getting the local time back, and the rows it then drew read as a screen reader
+# reads them. With a second argument, also writes the shell's picture of the overview showing the
+# answer to that file.
 #
 # The shell needs logind for its seat: a system bus of the script's own carries a stand-in
 # (python3-dbusmock). Settings go to a key file in the private home, never to the user's.
@@ -75,6 +76,15 @@ started()
 }
 "$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "$(shell_state)"
 e2e_until "$E2E_TIMEOUT" started || e2e_fail "the shell did not finish starting within ${E2E_TIMEOUT}s: $(shell_state)"
+# drawn QUERY ROW...: waits until the overview's box holds the whole QUERY and the provider's
+# section shows the rows ROW..., only those, in that order. The shell rebuilds the rows with each
+# keystroke's search and again when their metas come: a key pressed before they are drawn acts on
+# rows being replaced (or on none).
+drawn()
+{
+    "$SEARCH_PYTHON" "$helper" results zov-oziror "$1" "$E2E_TIMEOUT" "${@:2}" \
+        || e2e_fail "the overview did not draw the rows of $1: $(shell_state)"
+}
 # What gnome-session tells the bus once the shell runs, for what the bus starts (the service, and
 # the program it opens): where the desktop is. And Qt's AT-SPI bridge on, to read the program's boxes.
 dbus-update-activation-environment "WAYLAND_DISPLAY=zov-gnome-$$" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
@@ -94,6 +104,7 @@ for part in "'name': <'$SEARCH_ANSWER'>" "Asia/Shanghai" "$SEARCH_QUERY" "'gicon
     [[ $metas == *"$part"* ]] || e2e_fail "the result's metas lack $part: $metas"
 done
 search_expect_activated
+drawn "$SEARCH_QUERY" "${SEARCH_ROWS[@]}"
 
 # "now": the current time, between the clock read before the query and after its answer.
 "$SEARCH_PYTHON" "$helper" keys Escape || e2e_fail "pressing Escape failed: $(shell_state)"
@@ -110,6 +121,11 @@ now=$(search_calls | grep -E "^GetResultMetas \(\['s:@" | tail -n1 | grep -oE "'
     | grep -oE "[0-9]+'>\$" | tr -dc 0-9)
 ((before <= now && now <= after)) || e2e_fail "now showed $now, not a time from $before to $after"
 e2e_note "now showed the timestamp $now (the clock read $before before, $after after)"
+# Enter acts on the first row drawn: the rows the metas named, the timestamp first.
+mapfile -t now_rows < <(search_calls | grep -E "^GetResultMetas \(\['s:@" | tail -n1 | grep -oE "'name': <'[^']*'>" \
+    | sed -E "s/^'name': <'(.*)'>\$/\1/")
+[[ ${now_rows[0]:-} == "$now" && ${#now_rows[@]} == 3 ]] || e2e_fail "now's metas do not name three rows, $now first: ${now_rows[*]}"
+drawn now "${now_rows[@]}"
 
 if [[ -n $shot ]]; then
     "$SEARCH_PYTHON" "$helper" shot "$E2E_TMP/overview.png" "$E2E_TIMEOUT" || e2e_fail "no picture of the overview"
@@ -125,23 +141,21 @@ activated()
     search_calls | grep -E "^ActivateResult \('s:@[0-9]+'" >/dev/null
 }
 e2e_until "$E2E_TIMEOUT" activated || e2e_fail "the shell did not activate the row; the calls:"$'\n'"$(search_calls)"
+# Closed, not closing: Super pressed while it closes would find it still shown.
+"$SEARCH_PYTHON" "$helper" closed "$E2E_TIMEOUT" || e2e_fail "the overview stayed open after the activation: $(shell_state)"
 # The row's id carries its instant in milliseconds: the copied value is its second.
 copied=$(($(search_calls | grep -oE "^ActivateResult \('s:@[0-9]+'" | tail -n1 | tr -dc 0-9) / 1000))
 
-# The program opened from the provider's icon (back in the overview, the same query; the keyboard's
-# way there: Shift+Tab to the last row, Left to the icon, Enter) gets the focus, as when it is
-# started from the application grid: what the user types next goes into its first box, the year.
-# Pasted there (Control+V), the session's clipboard shows what the activation copied.
+# The program opened from the provider's icon (back in the overview, the same query, its rows drawn;
+# the keyboard's way there: Shift+Tab to the last row, Left to the icon, once it has the focus
+# Enter) gets the focus, as when it is started from the application grid: what the user types next
+# goes into its first box, the year. Pasted there (Control+V), the session's clipboard shows what
+# the activation copied.
 "$SEARCH_PYTHON" "$helper" keys Super_L || e2e_fail "pressing Super failed: $(shell_state)"
 "$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "no overview again: $(shell_state)"
-asked=$(search_calls | grep -c '^GetResultMetas ')
 "$SEARCH_PYTHON" "$helper" type "$SEARCH_QUERY" || e2e_fail "typing failed: $(shell_state)"
-asked_again()
-{
-    (($(search_calls | grep -c '^GetResultMetas ') > asked))
-}
-e2e_until "$E2E_TIMEOUT" asked_again || e2e_fail "no results the second time; the calls:"$'\n'"$(search_calls)"
-client=$("$SEARCH_PYTHON" "$helper" open ISO_Left_Tab Left Return zov-oziror "$E2E_TIMEOUT" "^V=$copied") \
+drawn "$SEARCH_QUERY" "${SEARCH_ROWS[@]}"
+client=$("$SEARCH_PYTHON" "$helper" open ISO_Left_Tab Left @zov-oziror Return zov-oziror "$E2E_TIMEOUT" "^V=$copied") \
     || e2e_fail "the program's window did not take the focus; the calls:"$'\n'"$(search_calls)"$'\n'"$(shell_state)"
 search_calls | grep -E "^LaunchSearch \(\['$SEARCH_QUERY'\], [1-9][0-9]*\) -> \(\)" >/dev/null \
     || e2e_fail "the program was not opened by LaunchSearch with the time of the key press; the calls:"$'\n'"$(search_calls)"
@@ -165,4 +179,4 @@ e2e_until "$E2E_TIMEOUT" year_pasted || e2e_fail "the year box did not get $copi
 e2e_note "the program's window took the focus (client type $client); the paste into its year box gave $copied"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY and got one result back, whose metas name \"$SEARCH_ANSWER\" in Asia/Shanghai (its D-Bus replies; what the overview drew is not compared)"
+echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; drew the three rows of now, the first of which Enter copied ($copied); and the provider's icon opened the program, which took the focus and got that value pasted (the rows as a screen reader reads them; their pixels are not compared)"

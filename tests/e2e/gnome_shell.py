@@ -4,29 +4,46 @@ Debian's own python3, which has it). Talks to the session bus of the environment
 
   gnome_shell.py ready SECONDS      waits until the shell shows its overview and Mutter offers
                                     remote desktop sessions.
+  gnome_shell.py closed SECONDS     waits until the overview has closed (its animation over).
   gnome_shell.py type TEXT          types TEXT, key by key, through a remote desktop session of
                                     Mutter's (a real seat: it reaches the overview's search entry).
   gnome_shell.py keys KEY...        presses the keys named (Tab, ISO_Left_Tab, Return, Escape,
                                     Super_L, arrows) the same way.
+  gnome_shell.py results PROVIDER QUERY SECONDS ROW...
+                                    waits until the overview's search box reads QUERY and the
+                                    section of the search provider named PROVIDER shows the rows
+                                    titled ROW..., those and no others, in that order, as the
+                                    shell tells a screen reader (AT-SPI).
+  gnome_shell.py look PROVIDER [why]
+                                    prints that once, as JSON ("box", "rows", "focus": the name
+                                    of what has the focus, or a row's title; with why, also
+                                    "sections": each of the provider's, shown or not).
   gnome_shell.py open KEY... TITLE SECONDS TEXT
-                                    presses the keys named, waits until the window with title
-                                    TITLE has the focus, as the shell's introspection tells it,
-                                    prints its client type (0 Wayland, 1 X11), and types TEXT
-                                    (^V=VALUE: pastes until the focused box reads VALUE); all in
-                                    one session.
+                                    presses the keys named (a KEY "@NAME" instead waits until
+                                    the shell's keyboard focus is on the object named NAME),
+                                    waits until the window with title TITLE has the focus, as
+                                    the shell's introspection tells it, prints its client type
+                                    (0 Wayland, 1 X11), and types TEXT (^V=VALUE: pastes until
+                                    the focused box reads VALUE); all in one session.
   gnome_shell.py shot FILE SECONDS  writes the shell's picture of the whole screen to FILE once
                                     two pictures in a row are alike (a blinking text cursor aside).
 
 Exit status 0 when done, 1 on a failure (said on stderr), 2 when a wait ran out.
 """
 
+import json
 import os
 import subprocess
 import sys
 import time
+import warnings
 
 import gi
-from gi.repository import Gio, GLib
+
+# libatspi marks its older names deprecated on every call; their output would hide the test's.
+warnings.simplefilter("ignore", DeprecationWarning)
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 SHELL = "org.gnome.Shell"
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
@@ -54,13 +71,17 @@ def has_owner(connection, name):
                 "NameHasOwner", GLib.Variant("(s)", (name,)), "(b)")[0]
 
 
-def overview_shown(connection):
+def overview_active(connection):
+    """True from the overview's start of showing to its end of hiding; None before the shell runs."""
     try:
-        value = call(connection, SHELL, "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
-                     GLib.Variant("(ss)", (SHELL, "OverviewActive")), "(v)")[0]
+        return call(connection, SHELL, "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
+                    GLib.Variant("(ss)", (SHELL, "OverviewActive")), "(v)")[0]
     except GLib.Error:
-        return False  # not there yet: the shell exports its objects after taking its name
-    return value and has_owner(connection, REMOTE_DESKTOP)
+        return None  # not there yet: the shell exports its objects after taking its name
+
+
+def overview_shown(connection):
+    return overview_active(connection) and has_owner(connection, REMOTE_DESKTOP)
 
 
 def until(seconds, condition):
@@ -76,6 +97,14 @@ def ready(seconds):
     connection = bus()
     if not until(seconds, lambda: overview_shown(connection)):
         print(f"the shell showed no overview within {seconds}s", file=sys.stderr)
+        return 2
+    return 0
+
+
+def closed(seconds):
+    connection = bus()
+    if not until(seconds, lambda: overview_active(connection) is False):
+        print(f"the overview was still shown after {seconds}s", file=sys.stderr)
         return 2
     return 0
 
@@ -113,10 +142,6 @@ class Keyboard:
 
 def focused_text(title):
     """The text of the object with the keyboard focus in the window TITLE, as AT-SPI tells it."""
-    import warnings
-    warnings.simplefilter("ignore", DeprecationWarning)
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
 
     def search(node):
         if node is None:
@@ -140,6 +165,126 @@ def focused_text(title):
                     return found
     return None
 
+
+# The overview as a screen reader gets it. The shell draws a provider's section as its icon (a
+# button named after the application) beside a box of rows; each row is a button whose first label
+# is its title. Each search rebuilds the rows: a key pressed while that happens acts on rows
+# being replaced, so a test waits here for the rows of its own query before it presses one.
+
+def shell_matches(states, roles=()):
+    """The shell's objects in all STATES and of any of ROLES (any role if none)."""
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == "gnome-shell":
+            rule = Atspi.MatchRule.new(Atspi.StateSet.new(list(states)), Atspi.CollectionMatchType.ALL, {},
+                                       Atspi.CollectionMatchType.ALL, list(roles), Atspi.CollectionMatchType.ANY,
+                                       [], Atspi.CollectionMatchType.ALL, False)
+            return app.get_collection_iface().get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 0, True)
+    return []
+
+
+def title(node):
+    """A row's title: the name of its first label, depth first."""
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if child.get_role() == Atspi.Role.LABEL:
+            return child.get_name()
+        found = title(child)
+        if found is not None:
+            return found
+    return None
+
+
+def search_box():
+    """The text in the overview's search box: None when it is not shown."""
+    for box in shell_matches([Atspi.StateType.SHOWING, Atspi.StateType.EDITABLE], [Atspi.Role.TEXT]):
+        return box.get_text_iface().get_text(0, -1)
+    return None
+
+
+def provider_rows(provider):
+    """The titles of the rows shown in the section of the provider named PROVIDER, in their order:
+    None when the section is not shown."""
+    for icon in shell_matches([Atspi.StateType.SHOWING], [Atspi.Role.PUSH_BUTTON]):
+        if icon.get_name() != provider:
+            continue
+        rows = icon.get_parent().get_child_at_index(1)
+        return [title(rows.get_child_at_index(i)) for i in range(rows.get_child_count())
+                if rows.get_child_at_index(i).get_state_set().contains(Atspi.StateType.SHOWING)]
+    return None
+
+
+def states(node):
+    return [name for name in ("visible", "showing", "focused")
+            if node.get_state_set().contains(getattr(Atspi.StateType, name.upper()))]
+
+
+def provider_sections(provider):
+    """For a failure: each button named PROVIDER, shown or not, with its states, its section's, and
+    its rows' titles and states."""
+    found = []
+    for icon in shell_matches([], [Atspi.Role.PUSH_BUTTON]):
+        if icon.get_name() != provider:
+            continue
+        section, rows = icon.get_parent(), icon.get_parent().get_child_at_index(1)
+        found.append({"icon": states(icon), "section": states(section),
+                      "rows": [(title(rows.get_child_at_index(i)), states(rows.get_child_at_index(i)))
+                               for i in range(rows.get_child_count())]})
+    return found
+
+
+def shell_focus():
+    """What has the shell's keyboard focus: its name, or a row's title."""
+    for node in shell_matches([Atspi.StateType.FOCUSED]):
+        return node.get_name() or title(node) or node.get_role_name()
+    return None
+
+
+def look(provider, why=False):
+    """What a screen reader reads of the overview now, as JSON: the search box's text, the rows of
+    PROVIDER's section, what has the focus; and with WHY, every section of PROVIDER's."""
+    def read(what):
+        try:
+            return what()
+        except (GLib.Error, AttributeError) as error:  # an object gone while it was read
+            return f"(unreadable: {error})"
+
+    seen = {"box": read(search_box), "rows": read(lambda: provider_rows(provider)) if provider else None,
+            "focus": read(shell_focus)}
+    if why:
+        seen["sections"] = read(lambda: provider_sections(provider))
+    print(json.dumps(seen, ensure_ascii=False))
+    return 0
+
+
+def looked(provider, seconds, *why):
+    """A look from a process of its own. libatspi keeps what it has read of an object and updates it
+    only from the events it dispatches, which a wait (no main loop) never does; and told to keep
+    nothing, it answers those events with calls of its own from inside a call, and hangs."""
+    try:
+        done = subprocess.run([sys.executable, os.path.abspath(__file__), "look", provider, *why],
+                              capture_output=True, text=True, timeout=seconds)
+        return json.loads(done.stdout)
+    except (subprocess.TimeoutExpired, ValueError) as error:
+        return {"box": None, "rows": None, "focus": None, "error": str(error)}
+
+
+def results(provider, query, seconds, rows):
+    seen = {}
+
+    def shown():
+        seen.update(looked(provider, seconds))
+        return seen["box"] == query and seen["rows"] == rows
+
+    if not until(seconds, shown):
+        print(f"within {seconds}s the search box read {seen['box']!r} and {provider!r} showed the rows "
+              f"{seen['rows']!r}, not {query!r} and {rows!r}{seen.get('error', '')}; its sections: "
+              f"{looked(provider, seconds, 'why').get('sections')}", file=sys.stderr)
+        return 2
+    return 0
 
 
 def type_text(text):
@@ -170,12 +315,27 @@ def open_and_type(keys, title, seconds, text):
     through one session. TEXT "^V=VALUE" pastes instead (Control+A, Control+V) until the focused box
     reads VALUE: a Wayland client learns what the clipboard holds only once it has the focus, so
     a paste that comes first finds it empty."""
-    if not known(keys):
+    if not known([key for key in keys if not key.startswith("@")]):
         return 1
     connection = bus()
     keyboard = Keyboard(connection)
-    keyboard.press(KEYSYMS[name] for name in keys)
-    status = focused(connection, title, seconds)
+    status = 0
+    for key in keys:
+        if not key.startswith("@"):
+            keyboard.press([KEYSYMS[key]])
+            continue
+        seen = {}
+
+        def there():
+            seen.update(looked("", seconds))
+            return seen["focus"] == key[1:]
+
+        if not until(seconds, there):
+            print(f"the shell's focus was on {seen['focus']!r}, not {key[1:]!r}, within {seconds}s", file=sys.stderr)
+            status = 2
+            break
+    if status == 0:
+        status = focused(connection, title, seconds)
     if status == 0 and text.startswith("^V="):
         def pasted():
             keyboard.control("a")
@@ -256,10 +416,16 @@ def main(argv):
     try:
         if command == "ready" and len(argv) == 3:
             return ready(float(argv[2]))
+        if command == "closed" and len(argv) == 3:
+            return closed(float(argv[2]))
         if command == "type" and len(argv) == 3:
             return type_text(argv[2])
         if command == "keys" and len(argv) > 2:
             return press_keys(argv[2:])
+        if command == "look" and len(argv) in (3, 4):
+            return look(argv[2], len(argv) == 4)
+        if command == "results" and len(argv) > 5:
+            return results(argv[2], argv[3], float(argv[4]), argv[5:])
         if command == "open" and len(argv) > 5:
             return open_and_type(argv[2:-3], argv[-3], float(argv[-2]), argv[-1])
         if command == "shot" and len(argv) == 4:

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The search service as KDE's KRunner uses it: the real krunner on the virtual X server that
 # tests/e2e/xserver.sh gives this script, with the build tree installed into a scratch prefix
-# (tests/e2e/search_session.sh), a timestamp typed into its search box from outside, and krunner
-# seen calling the runner (started by D-Bus activation) and getting the local time back. With a
-# second argument, also writes the picture of krunner's window showing the answer to that file.
+# (tests/e2e/search_session.sh), a timestamp typed into its search box from outside, krunner seen
+# calling the runner (started by D-Bus activation) and getting the local time back, and the rows it
+# then drew read as a screen reader reads them. With a second argument, also writes the picture of
+# krunner's window showing the answer to that file.
 #
 # Usage: krunner_search.sh <build tree> [screenshot.png]
 #   (tests/e2e/xserver.sh tests/e2e/krunner_search.sh build docs/krunner-search.png)
@@ -26,7 +27,8 @@ klipper_up()
 }
 e2e_until "$E2E_TIMEOUT" klipper_up || e2e_fail "klipper did not take its name on the bus: $(tail -n 20 "$E2E_TMP/klipper.err")"
 
-e2e_start krunner krunner
+# Qt's AT-SPI bridge on, to read what krunner drew.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 e2e_start krunner krunner
 SEARCH_DESKTOP_PID=$APP_PID
 krunner_state()
 {
@@ -54,12 +56,28 @@ e2e_note "krunner shows its box; typing $SEARCH_QUERY into it"
 e2e_type "$SEARCH_QUERY"
 search_wait_answer Match "$(krunner_state)"
 
-# krunner asks on every keystroke: the last question is the whole query, and the first of the three
-# rows it got carries the local time as its text, the zone in its subtext and the program's icon.
-last=$(grep '^Match ' <<<"$CALLS" | tail -n1)
-[[ $last == "Match ('$SEARCH_QUERY',) -> ([('local:$SEARCH_QUERY', '$SEARCH_ANSWER', 'zov-oziror', "*"Asia/Shanghai"* ]] \
-    || e2e_fail "the last match was not for '$SEARCH_QUERY' or did not answer \"$SEARCH_ANSWER\" in Asia/Shanghai: $last"
-[[ $(grep -o "'zov-oziror', [0-9]*, " <<<"$last" | wc -l) == 3 ]] || e2e_fail "krunner did not get three rows: $last"
+# What krunner drew: its box holds the whole query and its list the three rows, only those, in their
+# order, as a screen reader reads them. Enter runs the list's first row: pressed before the whole
+# query's rows are drawn, it would run another text's row, or none.
+table=""
+krunner_drew()
+{
+    table=$("$SEARCH_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi.py" table "$SEARCH_DESKTOP_PID") || return 1
+    grep -E "^ *text \| [^|]* \| $SEARCH_QUERY \| .*\| focused" <<<"$table" >/dev/null || return 1
+    [[ $(grep -oE '^ *list item \| [^|]+ \|' <<<"$table" | sed -E 's/^ *list item \| (.*) \|$/\1/') \
+        == "$(printf '%s\n' "${SEARCH_ROWS[@]}")" ]]
+}
+e2e_until "$E2E_TIMEOUT" krunner_drew \
+    || e2e_fail "krunner did not show $SEARCH_QUERY in its box with the rows ${SEARCH_ROWS[*]} within ${E2E_TIMEOUT}s:"$'\n'"$table"
+
+# krunner matches the text of some keystrokes, each in a thread of its own: the question about an
+# earlier text can reach the runner after the whole query's, and krunner drops its answer. The
+# whole query's question got the three rows, the first carrying the local time as its text, the
+# zone in its subtext and the program's icon.
+whole=$(grep -F "Match ('$SEARCH_QUERY',) -> " <<<"$CALLS" | tail -n1)
+[[ $whole == "Match ('$SEARCH_QUERY',) -> ([('local:$SEARCH_QUERY', '$SEARCH_ANSWER', 'zov-oziror', "*"Asia/Shanghai"* ]] \
+    || e2e_fail "the match for '$SEARCH_QUERY' did not answer \"$SEARCH_ANSWER\" in Asia/Shanghai first: $whole"
+[[ $(grep -o "'zov-oziror', [0-9]*, " <<<"$whole" | wc -l) == 3 ]] || e2e_fail "krunner did not get three rows: $whole"
 search_expect_activated
 
 if [[ -n $shot ]]; then
@@ -83,4 +101,4 @@ search_calls | grep -E "^Run \('local:$SEARCH_QUERY', ''\) " >/dev/null \
 e2e_note "Run left \"$SEARCH_ANSWER\" in Klipper"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: krunner asked the runner, which the bus started by activation, to match $SEARCH_QUERY and got one match back, \"$SEARCH_ANSWER\" in Asia/Shanghai (its D-Bus replies; what krunner drew is not compared)"
+echo "PASS: krunner asked the runner, which the bus started by activation, to match $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; Enter ran the first, which left its value in Klipper and opened nothing (the rows as a screen reader reads them; their pixels are not compared)"

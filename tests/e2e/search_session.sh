@@ -9,7 +9,9 @@
 SEARCH_PYTHON=/usr/bin/python3 # Debian's own, which has python3-gi
 SEARCH_CALLS=$(dirname "${BASH_SOURCE[0]}")/dbus_calls.py
 SEARCH_QUERY=1293811200
-SEARCH_ANSWER='2011-01-01 00:00:00'
+# Its rows, in their order: the local time (the answer), the UTC time, ISO 8601 with the offset.
+SEARCH_ROWS=('2011-01-01 00:00:00' '2010-12-31 16:00:00' '2011-01-01T00:00:00+08:00')
+SEARCH_ANSWER=${SEARCH_ROWS[0]}
 SEARCH_PATH=/org/example/zov_oziror/SearchProvider
 SEARCH_NAME=org.example.zov_oziror.SearchProvider
 E2E_TIMEOUT=60 # a desktop starting on a loaded machine, the service started by activation
