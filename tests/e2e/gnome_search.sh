@@ -61,6 +61,12 @@ logind_up()
 e2e_until "$E2E_TIMEOUT" logind_up || e2e_fail "the stand-in logind did not start: $(cat "$E2E_TMP/logind.err")"
 search_session_bus
 
+# The shell's input-method client makes this folder at start. GLib watches the configuration folder
+# itself (for mimeapps.list), so a new entry there counts as a change of the installed applications,
+# on which the shell reloads its search providers and destroys the rows it has drawn: under load,
+# while the test types or presses a key on them. Made beforehand, it changes nothing later.
+mkdir -p "$XDG_CONFIG_HOME/ibus/bus"
+config_stamp=$(stat -c %y "$XDG_CONFIG_HOME")
 e2e_start shell gnome-shell --wayland --headless --no-x11 --virtual-monitor 1024x700 --wayland-display "zov-gnome-$$"
 SEARCH_DESKTOP_PID=$APP_PID
 shell_state()
@@ -76,6 +82,12 @@ started()
 }
 "$SEARCH_PYTHON" "$helper" ready "$E2E_TIMEOUT" || e2e_fail "$(shell_state)"
 e2e_until "$E2E_TIMEOUT" started || e2e_fail "the shell did not finish starting within ${E2E_TIMEOUT}s: $(shell_state)"
+config_changed()
+{
+    [[ $(stat -c %y "$XDG_CONFIG_HOME") == "$config_stamp" ]] \
+        || printf '\nthe configuration folder changed while the shell ran (its search providers reload): %s' \
+            "$(ls -A "$XDG_CONFIG_HOME")"
+}
 # drawn QUERY ROW...: waits until the overview's box holds the whole QUERY and the provider's
 # section shows the rows ROW..., only those, in that order. The shell rebuilds the rows with each
 # keystroke's search and again when their metas come: a key pressed before they are drawn acts on
@@ -83,7 +95,7 @@ e2e_until "$E2E_TIMEOUT" started || e2e_fail "the shell did not finish starting 
 drawn()
 {
     "$SEARCH_PYTHON" "$helper" results zov-oziror "$1" "$E2E_TIMEOUT" "${@:2}" \
-        || e2e_fail "the overview did not draw the rows of $1: $(shell_state)"
+        || e2e_fail "the overview did not draw the rows of $1: $(shell_state)$(config_changed)"
 }
 # What gnome-session tells the bus once the shell runs, for what the bus starts (the service, and
 # the program it opens): where the desktop is. And Qt's AT-SPI bridge on, to read the program's boxes.
