@@ -83,7 +83,7 @@ TEST(StyleSheet, TheLargestFileIsReadInProportionToItsLength)
     std::u16string trailingBlanks;
     for (int i = 0; i < 262000; ++i)
         trailingBlanks += u"{}";
-    trailingBlanks.append(524000, u' ');
+    trailingBlanks.append(524000, u'\f'); // the blank a trim looks for last
     const auto plain = ParseStyleSheet(u"* { color: blue }" + trailingBlanks);
     ASSERT_TRUE(plain);
     for (const StyleLook& look : *plain)
