@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Pictures of the program's three kinds of window, to compare two builds pixel for pixel: the main
 # dialog with the defaults converted (TZ=CST-8, the documentation's picture), the integer message
-# box, and the about box. Run on a bare virtual X server (no window manager, so no frame of anybody
-# else's in the pictures):
+# box, and the about box. Run on a bare virtual X server of its own (no window manager, so no frame
+# of anybody else's in the pictures; tests/e2e/xserver.sh, whose server chooses a display number no
+# other server answers on):
 #
-#   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bench/screenshots.sh build/zov-oziror out/
+#   tests/e2e/xserver.sh bench/screenshots.sh build/zov-oziror out/
 #   compare -metric AE before/main.png out/main.png null:      (0: identical)
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")

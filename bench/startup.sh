@@ -38,23 +38,14 @@ for file in "$probe" "$program" "$floor"; do
 done
 ((runs >= 1)) || { echo "runs must be a positive number" >&2; exit 1; }
 
-# A display number nobody uses, a bare X server on it, and a private runtime directory (Qt warns
-# without one). -noreset: the server resets when its last client leaves, and drops a connection
-# that is being set up at that moment (the next run's probe, now and then).
-display=99
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+# A bare X server of its own (tests/e2e/xserver.sh: the server chooses a number no other server
+# answers on, and keeps connections across its last client's leaving) and a private runtime
+# directory (Qt warns without one).
 runtime=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
+trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
-for ((i = 0; i < 100; i++)); do
-  xdpyinfo -display ":$display" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-
-summary=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" \
-  ZOV_STARTUP_INSIDE=1 dbus-run-session -- "$0" "$build" "$runs" 2> >(grep -v "Failed to set fd limit" >&2))
+summary=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" ZOV_STARTUP_INSIDE=1 \
+  "$here/tests/e2e/xserver.sh" dbus-run-session -- "$0" "$build" "$runs" 2> >(grep -v "Failed to set fd limit" >&2))
 
 read -r _ pmap ppaint prss <<<"$(grep '^program' <<<"$summary")"
 read -r _ fmap fpaint frss <<<"$(grep '^floor' <<<"$summary")"

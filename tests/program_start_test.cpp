@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,11 +45,25 @@ TEST(ProgramEnvironment, TheSessionsLessTheServicesOwn)
     EXPECT_TRUE(ProgramEnvironment(none).empty());
 }
 
-TEST(StartupNotification, TheTimeOfTheUsersAction)
+// Window managers read only the "_TIME<time>" ending of an identifier they were sent no message
+// for (some look for the first "_TIME", so there is one); the rest is the launcher's own and need
+// only differ from one start to the next.
+TEST(StartupNotification, EndsInTheTimeOfTheUsersActionAndDiffersForEachStart)
 {
-    const std::string prefix = "DESKTOP_STARTUP_ID=zov-oziror-search-" + std::to_string(::getpid()) + "-";
-    EXPECT_EQ(StartupNotification(123456789, 1), prefix + "1_TIME123456789");
-    EXPECT_EQ(StartupNotification(4294967295u, 2), prefix + "2_TIME4294967295");
+    const std::pair<std::uint32_t, std::string_view> cases[]
+        = {{1, "_TIME1"}, {123456789, "_TIME123456789"}, {4294967295u, "_TIME4294967295"}};
+    for (const auto& [timestamp, ending] : cases) {
+        const std::string first = StartupNotification(timestamp, 1);
+        const std::string second = StartupNotification(timestamp, 2);
+        for (const std::string& variable : {first, second}) {
+            ASSERT_EQ(variable.rfind("DESKTOP_STARTUP_ID=", 0), 0u) << variable;
+            const std::string_view id = std::string_view(variable).substr(variable.find('=') + 1);
+            ASSERT_GT(id.size(), ending.size()) << id;
+            EXPECT_EQ(id.substr(id.size() - ending.size()), ending) << id;
+            EXPECT_EQ(id.find("_TIME"), id.size() - ending.size()) << id;
+        }
+        EXPECT_NE(first, second);
+    }
 }
 
 class StartProgramTest : public testing::Test {

@@ -1082,7 +1082,7 @@ TEST_F(HostTz, TextAndRoundTripOverTheSpan)
     CheckTextAndRoundTrip(0, kYear2040, 3601);
 }
 
-#ifndef _WIN32 // on Windows an empty TZ is the Windows zone: tests/wine/time_value_test.cpp
+#ifndef _WIN32 // on Windows an empty TZ is the Windows zone: tests/wine/zone_test.cpp
 // An empty TZ is the host's zone, although the C library alone reads it as UTC. The
 // reference is the C library's own rendering with TZ unset, taken before the first conversion of
 // this process; the C library is then put back into its empty-TZ (UTC) state, so that only the time

@@ -164,43 +164,52 @@ std::optional<StyleLooks> ParseStyleSheet(std::u16string_view sheet)
         }
         text += sheet[i];
     }
+    // Each rule's declarations are split once, and applied once per kind it names, however many
+    // selectors name it: a sheet of the largest size read stays a moment's work.
+    struct Declaration {
+        std::u16string_view property, value;
+    };
     struct Rule {
-        std::u16string_view selectors, body;
+        bool universal = false;
+        std::array<bool, kStyledKinds> kinds {};
+        std::vector<Declaration> declarations;
     };
     std::vector<Rule> rules;
     std::u16string_view rest = text;
-    while (!Trim(rest).empty()) {
+    while (rest.find_first_not_of(u" \t\r\n\f") != std::u16string_view::npos) {
         const std::size_t open = rest.find(u'{');
         const std::size_t close = rest.find(u'}');
         if (open == std::u16string_view::npos || close == std::u16string_view::npos || close < open
             || rest.substr(open + 1, close - open - 1).find(u'{') != std::u16string_view::npos)
             return std::nullopt;
-        rules.push_back({rest.substr(0, open), rest.substr(open + 1, close - open - 1)});
+        Rule& rule = rules.emplace_back();
+        for (const std::u16string_view selector : Split(rest.substr(0, open), u',')) {
+            if (selector == u"*")
+                rule.universal = true;
+            else if (const std::optional<StyledKind> kind = KindOf(selector))
+                rule.kinds[static_cast<std::size_t>(*kind)] = true;
+        }
+        for (const std::u16string_view declaration : Split(rest.substr(open + 1, close - open - 1), u';')) {
+            const std::size_t colon = declaration.find(u':');
+            if (colon != std::u16string_view::npos)
+                rule.declarations.push_back(
+                    {Trim(declaration.substr(0, colon)), Trim(declaration.substr(colon + 1))});
+        }
         rest.remove_prefix(close + 1);
     }
     // `*` first, whatever its place: a type selector is the more specific.
     StyleLooks looks;
-    for (const bool universal : {true, false}) {
-        for (const Rule& rule : rules) {
-            for (const std::u16string_view selector : Split(rule.selectors, u',')) {
-                const std::optional<StyledKind> kind = KindOf(selector);
-                if (universal != (selector == u"*") || (!universal && !kind))
-                    continue;
-                for (const std::u16string_view declaration : Split(rule.body, u';')) {
-                    const std::size_t colon = declaration.find(u':');
-                    if (colon == std::u16string_view::npos)
-                        continue;
-                    const std::u16string_view property = Trim(declaration.substr(0, colon));
-                    const std::u16string_view value = Trim(declaration.substr(colon + 1));
-                    if (universal) {
-                        for (StyleLook& look : looks)
-                            Apply(look, property, value);
-                    } else {
-                        Apply(looks[static_cast<std::size_t>(*kind)], property, value);
-                    }
-                }
-            }
-        }
+    for (const Rule& rule : rules) {
+        if (rule.universal)
+            for (StyleLook& look : looks)
+                for (const Declaration& declaration : rule.declarations)
+                    Apply(look, declaration.property, declaration.value);
+    }
+    for (const Rule& rule : rules) {
+        for (std::size_t kind = 0; kind < kStyledKinds; ++kind)
+            if (rule.kinds[kind])
+                for (const Declaration& declaration : rule.declarations)
+                    Apply(looks[kind], declaration.property, declaration.value);
     }
     return looks;
 }

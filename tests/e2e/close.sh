@@ -56,9 +56,12 @@ esac
 
 e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the process still runs ${E2E_TIMEOUT}s after the dialog was closed ($way)"
 e2e_note "process ended with status $APP_RC"
+# Of any process: the program's own has ended. Only an answer of the X server counts as "none left".
 left()
 {
-    [[ -z $(xdotool search --onlyvisible --name '^zov-oziror$' 2>/dev/null) ]]
+    local ids
+    ids=$(e2e_windows '' '^zov-oziror$' 2>/dev/null) && [[ -z $ids ]]
 }
-e2e_until "$E2E_TIMEOUT" left || e2e_fail "a window \"zov-oziror\" is still shown after the process ended"
+e2e_until "$E2E_TIMEOUT" left \
+    || e2e_fail "a window \"zov-oziror\" is still shown after the process ended, or the X server did not answer: $(e2e_windows '' '^zov-oziror$' 2>&1)"
 echo "PASS: closed by $way"

@@ -97,20 +97,24 @@ e2e_wait_exit()
     wait "$1" || APP_RC=$?
 }
 
-# The visible windows of process PID whose name matches the regular expression NAME, one id a line.
-# xdotool ends on an X error (BadWindow), printing nothing, when any window it walks past is
-# destroyed meanwhile (a tooltip hiding, a menu closing): that is no answer, so it is asked again.
+# The visible windows of process PID (of any process when PID is empty) whose name matches the
+# regular expression NAME, one id a line. xdotool ends on an X error (BadWindow), printing nothing,
+# when any window it walks past is destroyed meanwhile (a tooltip hiding, a menu closing): that is
+# no answer, so it is asked again. So is an X server it cannot reach ("Error: Can't open display"),
+# where it ends as it does when no window matches. False when no answer came.
 e2e_windows()
 {
-    local ids err=$E2E_TMP/search.err tries
+    local ids err=$E2E_TMP/search.err tries owner=()
+    [[ -z $1 ]] || owner=(--pid "$1")
     for ((tries = 0; tries < 50; tries++)); do
-        ids=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>"$err") || true
-        if ! grep -q '^X Error' "$err"; then
+        ids=$(xdotool search --all --onlyvisible "${owner[@]}" --name "$2" 2>"$err") || true
+        if ! grep -qi 'error' "$err"; then
             [[ -z $ids ]] || echo "$ids"
             return 0
         fi
     done
-    echo "xdotool search ended on an X error $tries times in a row: $(cat "$err")" >&2
+    echo "xdotool search ended on an error $tries times in a row: $(cat "$err")" >&2
+    return 1
 }
 
 # e2e_describe_windows PID: for failure messages, each visible window of PID with its name, type and

@@ -63,4 +63,31 @@ TEST(StyleSheet, ASheetThatCannotBeReadGivesNothing)
         EXPECT_EQ(look, StyleLook {});
 }
 
+// A style file is read up to 1 MiB. Work that grows with selectors times declarations, or with rules
+// times the blanks after the last one, would take minutes on such a file, so ctest's cap on this
+// test (tests/wine/CMakeLists.txt) ends it; read in proportion to its length, it takes a moment.
+TEST(StyleSheet, TheLargestFileIsReadInProportionToItsLength)
+{
+    std::u16string manySelectors;
+    for (int i = 0; i < 262000; ++i)
+        manySelectors += u"*,";
+    manySelectors += u"QLabel {";
+    for (int i = 0; i < 131000; ++i)
+        manySelectors += u"a:b;";
+    manySelectors += u"color: red }";
+    const auto looks = ParseStyleSheet(manySelectors);
+    ASSERT_TRUE(looks);
+    for (const StyleLook& look : *looks)
+        EXPECT_EQ(look.text, 0x0000FFu);
+
+    std::u16string trailingBlanks;
+    for (int i = 0; i < 262000; ++i)
+        trailingBlanks += u"{}";
+    trailingBlanks.append(524000, u'\f'); // the blank a trim looks for last
+    const auto plain = ParseStyleSheet(u"* { color: blue }" + trailingBlanks);
+    ASSERT_TRUE(plain);
+    for (const StyleLook& look : *plain)
+        EXPECT_EQ(look.text, 0xFF0000u);
+}
+
 } // namespace
