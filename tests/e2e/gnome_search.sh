@@ -118,6 +118,15 @@ done
 search_expect_activated
 drawn "$SEARCH_QUERY" "${SEARCH_ROWS[@]}"
 
+# A date-time with its own offset names its instant whatever the session's zone: the timestamp, the
+# milliseconds and the session's local time, by GNU date's reading of the same text.
+offset_query=2011-01-01T08:00:00+08:00
+offset_instant=$(date -d "$offset_query" +%s)
+"$SEARCH_PYTHON" "$helper" keys Escape || e2e_fail "pressing Escape failed: $(shell_state)"
+e2e_note "typing $offset_query into the overview's search"
+"$SEARCH_PYTHON" "$helper" type "$offset_query" || e2e_fail "typing failed: $(shell_state)"
+drawn "$offset_query" "$offset_instant" "${offset_instant}000" "$(date -d "@$offset_instant" '+%F %T')"
+
 # "now": the current time, between the clock read before the query and after its answer.
 "$SEARCH_PYTHON" "$helper" keys Escape || e2e_fail "pressing Escape failed: $(shell_state)"
 before=$(date +%s)
@@ -191,4 +200,4 @@ e2e_until "$E2E_TIMEOUT" year_pasted || e2e_fail "the year box did not get $copi
 e2e_note "the program's window took the focus (client type $client); the paste into its year box gave $copied"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; drew the three rows of now, the first of which Enter copied ($copied); and the provider's icon opened the program, which took the focus and got that value pasted (the rows as a screen reader reads them; their pixels are not compared)"
+echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; drew the three rows of $offset_query, its timestamp first; drew the three rows of now, the first of which Enter copied ($copied); and the provider's icon opened the program, which took the focus and got that value pasted (the rows as a screen reader reads them; their pixels are not compared)"
