@@ -2,11 +2,10 @@
 // white space (IsExchangeSpace), one ASCII sign, ASCII digits, the rest ignored, only the first 63
 // code units looked at, and a number that does not fit the field rejected. The reference decides
 // "fits" by comparing digit strings, not by arithmetic, so the two cannot share an overflow fault.
-//
-// Input bytes become UTF-16 code units: a byte below 0xF0 is that code unit (ASCII and Latin-1,
-// so digits and signs are cheap to find), 0xF0 and above takes the next two bytes as one code unit.
+// Input bytes become UTF-16 code units as fuzz/Utf16Input.h says.
 
 #include "base/IntegerParse.h"
+#include "fuzz/Utf16Input.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,20 +15,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Decode(const std::uint8_t* data, std::size_t size)
-{
-    std::u16string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] < 0xF0 || i + 2 >= size) {
-            text.push_back(static_cast<char16_t>(data[i]));
-        } else {
-            text.push_back(static_cast<char16_t>((data[i + 1] << 8) | data[i + 2]));
-            i += 2;
-        }
-    }
-    return text;
-}
 
 template <class Int> std::optional<Int> Reference(std::u16string_view text)
 {
@@ -78,7 +63,7 @@ void Check(const char* what, std::optional<Int> got, std::optional<Int> expected
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::u16string text = Decode(data, size);
+    const std::u16string text = Utf16Input(data, size);
     Check("ParseInt32", ParseInt32(text), Reference<std::int32_t>(text), text);
     Check("ParseInt64", ParseInt64(text), Reference<std::int64_t>(text), text);
     return 0;

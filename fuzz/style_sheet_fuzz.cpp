@@ -6,12 +6,9 @@
 //  - a font family holds none of the characters that end a declaration, a rule or a selector list;
 //  - a sheet that was read gives the same looks with a comment or a rule for a control the backend
 //    does not style after it (neither is a change to what native controls take).
-//
-// Input bytes become UTF-16 code units: a byte below 0xF0 is that code unit (ASCII and Latin-1, so
-// braces, colons and letters are cheap to find), 0xF0 and above takes the next two bytes as one
-// code unit. The file reader gives the parser the file's UTF-8 as UTF-16; any code unit is a
-// superset of that.
+// Input bytes become UTF-16 code units as fuzz/Utf16Input.h says.
 
+#include "fuzz/Utf16Input.h"
 #include "platform/win32/StyleSheet.h"
 
 #include <cstdint>
@@ -21,20 +18,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Decode(const std::uint8_t* data, std::size_t size)
-{
-    std::u16string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] < 0xF0 || i + 2 >= size) {
-            text.push_back(static_cast<char16_t>(data[i]));
-        } else {
-            text.push_back(static_cast<char16_t>((data[i + 1] << 8) | data[i + 2]));
-            i += 2;
-        }
-    }
-    return text;
-}
 
 [[noreturn]] void Fault(const char* what, std::size_t kind)
 {
@@ -59,7 +42,7 @@ void Check(const StyleLooks& looks)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::u16string sheet = Decode(data, size);
+    const std::u16string sheet = Utf16Input(data, size);
     const std::optional<StyleLooks> looks = ParseStyleSheet(sheet);
     if (!looks)
         return 0;
