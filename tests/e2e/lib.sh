@@ -26,6 +26,11 @@ e2e_require()
     done
 }
 
+# Window names are UTF-8, and xdotool and xprop give them in the locale's character set: with none
+# set (a fresh system's root shell, LANG unset) "关于" reads as question marks and matches nothing.
+# A desktop session is UTF-8 whatever its language; so are the scripts and what they start.
+[[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
+
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zov-e2e.XXXXXX")
 E2E_PIDS=()
 
