@@ -180,13 +180,6 @@ std::int64_t DaysOf(const DateTimeText& fields)
     return calendar::DaysFromCivil(fields.year, fields.month, fields.day);
 }
 
-// 0 for a Sunday through 6 for a Saturday.
-int DayOfWeek(std::int64_t days)
-{
-    const std::int64_t weekday = (days + 4) % 7; // 1970-01-01 was a Thursday
-    return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
-}
-
 // A date that exists, and a time of day that every day has.
 bool Exists(const DateTimeText& fields)
 {
@@ -268,7 +261,7 @@ bool TakeRfc2822(CScan& scan, DateTimeText& fields)
         || (fields.year = scan.TakeNumber(4, 4)) < 0 || scan.TakeSpaces() == 0 || !TakeClock(scan, fields)
         || scan.TakeSpaces() == 0 || !TakeZone(scan, fields, ZoneDigits::FourDigits))
         return false;
-    return dayOfWeek < 0 || (Exists(fields) && DayOfWeek(DaysOf(fields)) == dayOfWeek);
+    return dayOfWeek < 0 || (Exists(fields) && calendar::Weekday(DaysOf(fields)) == dayOfWeek);
 }
 
 // "01/Jan/2011:08:00:00 +0800".

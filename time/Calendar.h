@@ -48,6 +48,12 @@ constexpr CivilDate CivilFromDays(std::int64_t days)
     return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
+// 0 for a Sunday through 6 for a Saturday, of a day counted from 1970-01-01 (a Thursday).
+constexpr int Weekday(std::int64_t days)
+{
+    return static_cast<int>(days + 4 - FloorDiv(days + 4, 7) * 7);
+}
+
 constexpr std::int64_t YearStart(std::int64_t year)
 {
     return DaysFromCivil(year, 1, 1) * kSecondsPerDay;
@@ -57,5 +63,6 @@ static_assert(DaysFromCivil(1970, 1, 1) == 0);
 static_assert(DaysFromCivil(2011, 2, 29) == DaysFromCivil(2011, 3, 1));
 static_assert(YearStart(2011) == 1293840000);
 static_assert(CivilFromDays(DaysFromCivil(2000, 2, 29)).day == 29);
+static_assert(Weekday(DaysFromCivil(2011, 1, 1)) == 6 && Weekday(DaysFromCivil(1969, 12, 28)) == 0);
 
 } // namespace calendar

@@ -96,7 +96,7 @@ std::tm FieldsOf(int64_t wall, bool dst)
     tm.tm_hour = secondOfDay / 3600;
     tm.tm_min = secondOfDay / 60 % 60;
     tm.tm_sec = secondOfDay % 60;
-    tm.tm_wday = static_cast<int>(calendar::FloorDiv(days + 4, 7) * -7 + days + 4); // 1970-01-01: Thursday
+    tm.tm_wday = calendar::Weekday(days);
     tm.tm_yday = static_cast<int>(days - calendar::DaysFromCivil(date.year, 1, 1));
     tm.tm_isdst = dst ? 1 : 0;
     return tm;
@@ -129,7 +129,7 @@ int64_t ChangeWallMs(const SYSTEMTIME& date, int year)
     int day = date.wDay;
     if (date.wYear == 0) {
         const int64_t first = calendar::DaysFromCivil(year, date.wMonth, 1);
-        const auto firstWeekday = static_cast<int>(calendar::FloorDiv(first + 4, 7) * -7 + first + 4);
+        const int firstWeekday = calendar::Weekday(first);
         day = 1 + (date.wDayOfWeek - firstWeekday + 7) % 7 + 7 * (date.wDay - 1);
         const int nextMonth = date.wMonth % 12 + 1;
         const int64_t monthLength
