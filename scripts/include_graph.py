@@ -30,8 +30,6 @@ LAYERS = {
     "app": ["platform", "dialog"],
     "search": ["time", "base"],
 }
-# Folders in which a loop of units fails the check; elsewhere it is only shown.
-LOOPS_FAIL = {"base", "platform", "platform/qt", "platform/win32", "res", "about", "dialog", "app"}
 # Folders whose files may include a toolkit (Qt, Qt's private headers, Wayland's client library).
 TOOLKIT_ALLOWED = {"platform/qt", "search"}
 TOOLKIT = re.compile(r"<(Q[A-Za-z]*|qpa/|wayland-|xdg-)")
@@ -62,7 +60,6 @@ def main():
     args = parser.parse_args()
 
     problems = []
-    notes = []
     lines = {}
     folder_uses = {folder: set() for folder in LAYERS}
     unit_uses = {}  # "platform/Dialog" -> {"platform/WinApp", ...}
@@ -110,11 +107,7 @@ def main():
         for used in sorted(unit_uses.get(unit, ())):
             if state.get(used) == "open":
                 loop = stack[stack.index(used):] + [used]
-                text = "include loop: " + " -> ".join(loop)
-                if any(str(pathlib.Path(u).parent) in LOOPS_FAIL for u in loop):
-                    problems.append(text)
-                else:
-                    notes.append(text)
+                problems.append("include loop: " + " -> ".join(loop))
             elif used not in state:
                 visit(used)
         stack.pop()
@@ -138,8 +131,6 @@ def main():
     print(f"{'folder':<15} {'lines':>6}  includes")
     for folder in LAYERS:
         print(f"{folder + '/':<15} {lines.get(folder, 0):>6}  {', '.join(sorted(u + '/' for u in folder_uses[folder])) or '-'}")
-    for note in notes:
-        print("note: " + note)
     for problem in problems:
         print(problem, file=sys.stderr)
     if args.check:

@@ -7,6 +7,7 @@
 // plain-C++ exception family of base/Exception.h.
 
 #include "base/Exception.h" // COleException, CMemoryException, ThrowFailureCode, E_FAIL, ...
+#include "time/Span.h"
 
 #include <cstdint>
 #include <string>
@@ -16,12 +17,10 @@ inline constexpr char16_t TIME_TEXT_FORMAT[] = u"%Y-%m-%d %H:%M:%S";
 
 class CTimeValue {
 public:
-    // The representable span: instants 0 .. kMaxSeconds (1970-01-01 00:00:00 UTC through
-    // 3001-01-01 07:59:59 UTC) whose local time is no later than 3001-01-01 07:59:59, i.e. whose
-    // local wall-clock count (instant plus UTC offset) is at most kMaxLocalSeconds.
-    static constexpr std::int64_t kMinSeconds = 0;
-    static constexpr std::int64_t kMaxSeconds = 32535244799;
-    static constexpr std::int64_t kMaxLocalSeconds = 32535244799;
+    // The representable span (time/Span.h).
+    static constexpr std::int64_t kMinSeconds = span::kMinSeconds;
+    static constexpr std::int64_t kMaxSeconds = span::kMaxSeconds;
+    static constexpr std::int64_t kMaxLocalSeconds = span::kMaxLocalSeconds;
     // Field bounds of the construction from calendar fields (checked first).
     static constexpr int kMinYear = 1900;
     // The format buffer: 128 UTF-16 units, so an expansion may hold at most 127.
@@ -58,9 +57,6 @@ private:
     std::int64_t m_seconds;
 };
 
-// Which of the three rules read a local time: shown once, shown twice (the later instant),
-// or skipped (one change earlier).
-enum class LocalTimeRule { Once, Repeated, Skipped };
 struct LocalTimeReading {
     CTimeValue value;
     LocalTimeRule rule;

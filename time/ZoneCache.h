@@ -8,7 +8,7 @@
 // them earlier) and stay for the process. A question may fill a part of the cache
 // and then throws std::bad_alloc when memory runs out; nothing else fails.
 
-#include "time/TimeValue.h" // LocalTimeRule, the span
+#include "time/Span.h"
 
 #include <cstdint>
 
@@ -21,8 +21,8 @@ inline constexpr std::int64_t kMaxOffset = 2 * 86400;
 // The wall-clock counts (local time read as if it were UTC) the cache reads: the span's, and a
 // margin on either side that no offset bridges. The time value rejects other counts unasked.
 inline constexpr std::int64_t kWallMargin = 4 * 86400;
-inline constexpr std::int64_t kFirstWall = CTimeValue::kMinSeconds - kWallMargin;
-inline constexpr std::int64_t kLastWall = CTimeValue::kMaxLocalSeconds + kWallMargin;
+inline constexpr std::int64_t kFirstWall = span::kMinSeconds - kWallMargin;
+inline constexpr std::int64_t kLastWall = span::kMaxLocalSeconds + kWallMargin;
 
 // True once the zone settings have been loaded.
 [[nodiscard]] bool SettingsLoaded() noexcept;
