@@ -16,20 +16,3 @@ void ThrowFailureCode(HRESULT sc)
         throw CMemoryException();
     throw COleException(sc);
 }
-
-#ifndef _WIN32 // Windows has its own texts: base/SystemMessageWin32.cpp
-std::u16string SystemMessageText(HRESULT sc)
-{
-    // The system's own Chinese texts, kept for the codes this program can raise.
-    switch (sc) {
-    case E_FAIL:
-        return u"未指定的错误";
-    case E_INVALIDARG:
-        return u"参数错误。";
-    case E_OUTOFMEMORY:
-        return u"内存不足";
-    default:
-        return {};
-    }
-}
-#endif

@@ -2,6 +2,8 @@
 // The framework's exception family. Plain C++ so that the time value, which raises these, stays
 // free of the toolkit. Thrown by value, caught by reference.
 
+#include "base/SystemMessage.h" // SystemMessageText, the texts of COleException
+
 #include <cstdint>
 #include <string>
 
@@ -47,6 +49,3 @@ private:
 
 // E_OUTOFMEMORY becomes CMemoryException, every other code a COleException carrying it.
 [[noreturn]] void ThrowFailureCode(HRESULT sc);
-
-// The system's description of a failure code, or empty when it has none.
-[[nodiscard]] std::u16string SystemMessageText(HRESULT sc);

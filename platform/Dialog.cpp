@@ -1,7 +1,7 @@
 #include "platform/Dialog.h"
 
-#include "platform/Backend.h"
 #include "base/Exception.h"
+#include "platform/Backend.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMenu.h"
 #include "platform/WinApp.h"
@@ -22,20 +22,18 @@ HWND HandleOf(const CDialog* dialog)
     return dialog && dialog->Window() ? backend::WindowHandle(*dialog->Window()) : nullptr;
 }
 
-} // namespace
-
-// --- The application message box ------------------------------------------------------------------
-
-// Beside the dialogs, since its owner is the main dialog's window (or the box open over it).
-int AppMessageBox(std::u16string_view text, UINT type)
+// The application message box's caption and owner: the application's title, and the window an
+// ownerless dialog gets too, the main window's last active pop-up.
+AppBoxContext ApplicationBoxContext()
 {
-    const UINT buttons = type & MB_TYPEMASK;
-    if ((type & MB_ICONMASK) == 0 && (buttons == MB_OK || buttons == MB_OKCANCEL))
-        type |= MB_ICONEXCLAMATION;
-    const HWND owner = backend::ActivePopup(HandleOf(GetApp() ? GetApp()->m_pMainWnd : nullptr));
-    const std::u16string caption = GetApp() ? GetApp()->GetTitle() : std::u16string();
-    return backend::ShowMessageBox(owner, text, caption, type);
+    AppBoxContext context;
+    context.owner = backend::ActivePopup(HandleOf(GetApp() ? GetApp()->m_pMainWnd : nullptr));
+    if (GetApp())
+        context.caption = GetApp()->GetTitle();
+    return context;
 }
+
+} // namespace
 
 // --- ExchangeContext ------------------------------------------------------------------------------
 
@@ -58,6 +56,7 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, CDialog* parent)
     : m_template(dialogTemplate)
     , m_parent(parent)
 {
+    SetAppBoxContext(&ApplicationBoxContext);
 }
 
 CDialog::~CDialog()

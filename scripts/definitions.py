@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Where each function of the program's own code is defined.
+
+A function declared in X.h is defined in X.cpp or inline in X.h, so that a reader who opens the
+file pair of a header finds its code. The exceptions are the interfaces that each system defines
+in its own files (INTERFACES); their definitions may lie only in the folders or files named there.
+Universal Ctags (Debian: universal-ctags) lists the declarations and definitions.
+
+  scripts/definitions.py              exit status 1 on a function defined away from its header
+  scripts/definitions.py --root DIR   the same for another tree with the same folders
+"""
+
+import argparse
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+from include_graph import LAYERS
+
+# An interface header -> where its definitions lie instead of beside it.
+INTERFACES = {
+    "platform/Backend.h": ["platform/qt/", "platform/win32/"],
+    "time/HostZone.h": ["time/HostZonePosix.cpp", "time/HostZoneWin32.cpp"],
+    "base/SystemMessage.h": ["base/SystemMessagePosix.cpp", "base/SystemMessageWin32.cpp"],
+}
+# The two backends are never linked together: each may name a class as the other does.
+BACKENDS = ("platform/qt/", "platform/win32/")
+# Declarations that need no definition of ours.
+NOT_DEFINED = re.compile(r"=\s*(0|delete|default)\s*;")
+
+
+def tags(root, files):
+    ctags = shutil.which("ctags")
+    if ctags is None:
+        sys.exit("definitions.py: universal-ctags is needed (Debian: universal-ctags; scripts/setup test)")
+    result = subprocess.run(
+        [ctags, "--output-format=json", "--language-force=C++", "--kinds-C++=+p", "--fields=+nKSZ",
+         "--extras=-q", "-f", "-", *files],
+        cwd=root, capture_output=True, text=True, check=True)
+    for line in result.stdout.splitlines():
+        tag = json.loads(line)
+        if tag.get("_type") == "tag" and tag.get("kind") in ("prototype", "function"):
+            yield tag
+
+
+def parameter_count(signature):
+    inside = (signature or "()").strip()[1:-1].strip()
+    if inside in ("", "void"):
+        return 0
+    depth = 0
+    count = 1
+    for c in inside:
+        depth += c in "(<[{"
+        depth -= c in ")>]}"
+        count += c == "," and depth == 0
+    return count
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
+    args = parser.parse_args()
+    root = args.root.resolve()
+
+    files = [str(path.relative_to(root)) for folder in LAYERS for path in sorted((root / folder).glob("*"))
+             if path.suffix in (".h", ".cpp")]
+    declared = {}  # (scope, name) -> [tag of a header's declaration]
+    defined = {}  # (scope, name) -> [tag of a definition]
+    for tag in tags(root, files):
+        scope = tag.get("scope", "")
+        if "__anon" in scope:
+            continue  # a file's own helper
+        key = (scope, tag["name"])
+        if tag["kind"] == "prototype":
+            if tag["path"].endswith(".h") and not NOT_DEFINED.search(tag.get("pattern", "")):
+                declared.setdefault(key, []).append(tag)
+        elif not tag["path"].endswith(".cpp") or not tag.get("pattern", "").lstrip("/^").startswith("static "):
+            defined.setdefault(key, []).append(tag)
+
+    problems = []
+    for key, definitions in sorted(defined.items()):
+        headers = declared.get(key, [])
+        for definition in definitions:
+            # Overloads declared in different headers: the one with as many parameters.
+            candidates = [h for h in headers if len(headers) == 1
+                          or parameter_count(h.get("signature")) == parameter_count(definition.get("signature"))]
+            if not candidates:
+                continue  # declared nowhere in a header: a unit's own function
+            header = candidates[0]["path"]
+            where = definition["path"]
+            if any(header.startswith(a) and where.startswith(b) for a in BACKENDS for b in BACKENDS if a != b):
+                continue
+            if where in (header, header[:-2] + ".cpp"):
+                continue
+            if any(where.startswith(place) for place in INTERFACES.get(header, [])):
+                continue
+            name = "::".join(filter(None, key))
+            problems.append(f"{where}:{definition['line']}: {name}, declared in {header}, is defined here, "
+                            f"not in {header[:-2]}.cpp")
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    print(f"{sum(len(v) for v in declared.values())} declarations in headers, "
+          f"{'each defined beside its header' if not problems else f'{len(problems)} defined elsewhere'}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
