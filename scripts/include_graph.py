@@ -40,7 +40,7 @@ TOOLKIT = re.compile(r"<(Q[A-Za-z]*|qpa/|wayland-|xdg-)")
 WINDOWS_ALLOWED = {"platform/win32", "time", "base"}
 WINDOWS = re.compile(r"<(windows|commctrl|shellapi)\.h>")
 WINDOWS_SEAM = {"platform/win32/Win32.h"}
-NEITHER_SIDE = {"platform/win32/Native.h", "platform/win32/StyleSheet.h"}
+NEITHER_SIDE = {"platform/win32/NativeDialog.h", "platform/win32/StyleSheet.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 

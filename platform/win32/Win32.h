@@ -2,11 +2,11 @@
 // The Windows backend's only way to <windows.h>. The framework's headers (platform/WinTypes.h,
 // base/Exception.h, so platform/Backend.h and every header that includes them) define HWND, WM_*,
 // MB_* and the like for themselves, and clash with the system's. So the backend is two halves that
-// meet in platform/win32/Native.h, which includes neither:
+// meet in platform/win32/NativeDialog.h, which includes neither:
 //  - Native*.cpp include this header and no framework header; they do the Win32 work on real
 //    handles;
-//  - Backend.cpp includes the framework and no system header; it defines what platform/Backend.h
-//    declares on top of Native.h.
+//  - DialogWindow.cpp includes the framework and no system header; it defines what platform/Backend.h
+//    declares on top of NativeDialog.h.
 // Handles cross the seam as opaque pointers (win32::Window*, win32::Icon*), cast to and from the
 // real HWND and HICON only in Native*.cpp. Message numbers, styles and MB_* values cross as plain
 // integers: the framework's have the system's values.

@@ -5,7 +5,7 @@
 
 #include "program_dialogs.h"
 
-#include "platform/win32/Native.h"
+#include "platform/win32/NativeDialog.h"
 #include "platform/win32/StyleSheet.h"
 
 #include <windows.h>

@@ -16,7 +16,7 @@ struct Window; // a real HWND
 struct Icon; // a real HICON
 struct Painter; // one BeginPaint..EndPaint of one window
 
-// What a dialog window asks of its dialog. Implemented by Backend.cpp's DialogWindow.
+// What a dialog window asks of its dialog. Implemented by DialogWindow.cpp's DialogWindow.
 class WindowSink {
 public:
     // A message for the dialog's message map. Whatever it hands back to the system (DeferToSystem)

@@ -1,5 +1,5 @@
 // The Windows backend's framework half: what platform/Backend.h declares, on the system half in
-// Native.h (Win32.h says why there are two halves). No system header here.
+// NativeDialog.h (Win32.h says why there are two halves). No system header here.
 
 #include "platform/Backend.h"
 
@@ -8,7 +8,7 @@
 #include "platform/SystemMenu.h"
 #include "platform/WinApp.h"
 #include "platform/win32/DialogTemplateEx.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/NativeDialog.h"
 
 #include <map>
 #include <memory>
