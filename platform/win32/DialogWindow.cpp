@@ -1,152 +1,63 @@
-// The Windows backend's framework half: what platform/Backend.h declares, on the system half in
-// NativeDialog.h (Win32.h says why there are two halves). No system header here.
+// The Win32 backend's dialog windows and their controls: what platform/Backend.h declares of them,
+// on the system half in NativeDialog.h (Win32.h says why there are two halves). No system header here.
+
+#include "platform/win32/DialogWindow.h"
 
 #include "platform/Backend.h"
-
 #include "platform/Dialog.h"
-#include "platform/HyperLink.h"
 #include "platform/SystemMenu.h"
-#include "platform/WinApp.h"
 #include "platform/win32/DialogTemplateEx.h"
+#include "platform/win32/IconHandle.h"
 #include "platform/win32/NativeDialog.h"
 
-#include <map>
 #include <memory>
 #include <new>
 
 static_assert(win32::kShift == MK_SHIFT && win32::kControl == MK_CONTROL && win32::kAlt == MK_ALT);
 
-struct IconHandle {
-    win32::Icon* big;
-    win32::Icon* small;
-};
-
-class DialogPainter {
-public:
-    win32::Painter* m_painter = nullptr;
-};
-
-class DialogWindow final : public win32::WindowSink {
-public:
-    explicit DialogWindow(CDialog& dialog)
-        : m_dialog(dialog)
-    {
+std::intptr_t DialogWindow::Dispatch(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const LRESULT result = m_dialog.SendMessage(message, wParam, lParam);
+    // The system wants the drag icon as one of its own.
+    if (message == WM_QUERYDRAGICON) {
+        const auto icon = reinterpret_cast<HICON>(result);
+        return reinterpret_cast<std::intptr_t>(icon ? icon->big : nullptr);
     }
-    win32::Window* m_window = nullptr;
-    // Its paint, made with it: a paint message allocates nothing, so memory running out cannot
-    // leave a paint unended or open a box that brings more painting.
-    DialogPainter m_painter;
+    return result;
+}
 
-    std::intptr_t Dispatch(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
-    {
-        const LRESULT result = m_dialog.SendMessage(message, wParam, lParam);
-        // The system wants the drag icon as one of its own.
-        if (message == WM_QUERYDRAGICON) {
-            const auto icon = reinterpret_cast<HICON>(result);
-            return reinterpret_cast<std::intptr_t>(icon ? icon->big : nullptr);
-        }
-        return result;
+bool DialogWindow::FilterKey(unsigned message, std::uintptr_t key, std::intptr_t lParam, unsigned keyState)
+{
+    // Called from the modal loop, which must go on (and give the owner back) whatever happens:
+    // a key the filter could not take goes on to the system's dialog keys.
+    try {
+        return m_dialog.FilterDialogMessage(Message {message, key, lParam, keyState});
+    } catch (const std::bad_alloc&) {
+        m_dialog.ReportOutOfMemory();
+    } catch (...) {
     }
+    return false;
+}
 
-    bool FilterKey(unsigned message, std::uintptr_t key, std::intptr_t lParam, unsigned keyState) override
-    {
-        // Called from the modal loop, which must go on (and give the owner back) whatever happens:
-        // a key the filter could not take goes on to the system's dialog keys.
-        try {
-            return m_dialog.FilterDialogMessage(Message {message, key, lParam, keyState});
-        } catch (const std::bad_alloc&) {
-            m_dialog.ReportOutOfMemory();
-        } catch (...) {
-        }
-        return false;
-    }
-
-    std::vector<MenuItem> ExtraMenuItems() override
-    {
-        std::vector<MenuItem> items;
-        const CSystemMenu* menu = m_dialog.GetSystemMenu();
-        if (menu == nullptr)
-            return items;
-        // The system's menu has the standard items already; only the dialog's own are added. Out
-        // of memory, the window still shows, with the system's items alone.
-        try {
-            const std::size_t standard = CSystemMenu().Items().size();
-            const auto& all = menu->Items();
-            for (std::size_t i = standard; i < all.size(); ++i)
-                items.push_back({all[i].flags, all[i].id, all[i].text});
-        } catch (const std::bad_alloc&) {
-            m_dialog.ReportOutOfMemory();
-            items.clear();
-        }
+std::vector<win32::WindowSink::MenuItem> DialogWindow::ExtraMenuItems()
+{
+    std::vector<MenuItem> items;
+    const CSystemMenu* menu = m_dialog.GetSystemMenu();
+    if (menu == nullptr)
         return items;
+    // The system's menu has the standard items already; only the dialog's own are added. Out
+    // of memory, the window still shows, with the system's items alone.
+    try {
+        const std::size_t standard = CSystemMenu().Items().size();
+        const auto& all = menu->Items();
+        for (std::size_t i = standard; i < all.size(); ++i)
+            items.push_back({all[i].flags, all[i].id, all[i].text});
+    } catch (const std::bad_alloc&) {
+        m_dialog.ReportOutOfMemory();
+        items.clear();
     }
-
-private:
-    CDialog& m_dialog;
-};
-
-class LinkControl {
-public:
-    win32::Link* m_link = nullptr;
-};
-
-namespace {
-
-win32::Window* Native(HWND window)
-{
-    return reinterpret_cast<win32::Window*>(window);
+    return items;
 }
-
-HWND Framework(win32::Window* window)
-{
-    return reinterpret_cast<HWND>(window);
-}
-
-} // namespace
-
-// --- The application ------------------------------------------------------------------------------
-
-int backend::RunApplication(CWinApp& app, char*)
-{
-    // Windows gives the program its command line itself; nothing of it is read.
-    if (!win32::StartWindowing()) {
-        win32::ReportStartFailure(app.GetTitle());
-        return 1;
-    }
-    app.OnAppStart();
-    return 0;
-}
-
-std::u16string backend::ModuleFileName()
-{
-    return win32::ModuleFileName();
-}
-
-std::uint32_t backend::FileAttributes(const std::u16string& path)
-{
-    return win32::FileAttributes(path);
-}
-
-bool backend::OpenHelpFile(const std::u16string& path)
-{
-    return win32::ShellOpen(path) > 32;
-}
-
-bool backend::LoadStyleFile(const std::u16string& path)
-{
-    // A sheet larger than this is no style file of ours.
-    constexpr std::size_t kMaxStyleBytes = 1024 * 1024;
-    const std::optional<std::u16string> sheet = win32::ReadTextFile(path, kMaxStyleBytes);
-    if (!sheet)
-        return false;
-    const std::optional<StyleLooks> looks = ParseStyleSheet(*sheet);
-    if (!looks)
-        return false;
-    win32::SetLooks(*looks);
-    return true;
-}
-
-// --- Dialog windows -------------------------------------------------------------------------------
 
 DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
 {
@@ -304,97 +215,4 @@ void backend::FocusControl(DialogWindow& window, int id)
 void backend::ClickControl(DialogWindow& window, int id)
 {
     win32::ClickControl(window.m_window, id);
-}
-
-// --- Links ----------------------------------------------------------------------------------------
-
-LinkControl* backend::MakeLink(DialogWindow& window, int id, CXTHyperLink& link)
-{
-    win32::Link* native = win32::MakeLink(window.m_window, id, [&link] { link.Follow(); });
-    if (native == nullptr)
-        return nullptr;
-    auto* control = new LinkControl;
-    control->m_link = native;
-    return control;
-}
-
-void backend::DestroyLink(LinkControl* control)
-{
-    if (control == nullptr)
-        return;
-    win32::DestroyLink(control->m_link);
-    delete control;
-}
-
-bool backend::LinkExists(const LinkControl& control)
-{
-    return win32::LinkExists(control.m_link);
-}
-
-bool backend::IsLinkShown(const LinkControl& control)
-{
-    return win32::LinkExists(control.m_link);
-}
-
-void backend::SetLinkLook(LinkControl& control, const LinkLook& look)
-{
-    win32::SetLinkState(control.m_link,
-        {look.url, look.underline, look.visited, look.normal, look.visitedColour, look.hover});
-}
-
-void backend::OpenUrl(std::u16string_view url, std::function<void(std::intptr_t)> done)
-{
-    // The shell answers at once: its answer is the one result.
-    done(win32::ShellOpen(url));
-}
-
-// --- Message boxes and sound ----------------------------------------------------------------------
-
-int backend::ShowMessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type)
-{
-    return win32::ShowBox(Native(owner), text, caption, type);
-}
-
-void backend::Beep(UINT type)
-{
-    win32::Sound(type);
-}
-
-// --- Icons and painting ---------------------------------------------------------------------------
-
-HICON backend::LoadIconResource(int resourceId)
-{
-    // Loaded once and shared, like the system's resource icons.
-    static std::map<int, std::unique_ptr<IconHandle>> cache;
-    if (auto it = cache.find(resourceId); it != cache.end())
-        return it->second.get();
-    auto handle = std::make_unique<IconHandle>(
-        IconHandle {win32::LoadProgramIcon(resourceId, true), win32::LoadProgramIcon(resourceId, false)});
-    if (handle->big == nullptr && handle->small == nullptr)
-        return nullptr;
-    return cache.emplace(resourceId, std::move(handle)).first->second.get();
-}
-
-DialogPainter* backend::BeginDialogPaint(DialogWindow& window)
-{
-    window.m_painter.m_painter = win32::OpenPaint(window.m_window);
-    return window.m_painter.m_painter ? &window.m_painter : nullptr;
-}
-
-void backend::EndDialogPaint(DialogPainter* painter)
-{
-    if (painter == nullptr)
-        return;
-    win32::ClosePaint(painter->m_painter);
-    painter->m_painter = nullptr;
-}
-
-void backend::DrawIconAt(DialogPainter& painter, int x, int y, HICON icon)
-{
-    win32::PaintIcon(painter.m_painter, x, y, icon->big ? icon->big : icon->small);
-}
-
-void backend::EraseBackground(DialogPainter& painter)
-{
-    win32::EraseBackground(painter.m_painter);
 }
