@@ -37,8 +37,10 @@ TOOLKIT = re.compile(r"<(Q[A-Za-z]*|qpa/|wayland-|xdg-)")
 # includes a framework header (they define the same names; platform/win32/Win32.h has the rule).
 WINDOWS_ALLOWED = {"platform/win32", "time", "base"}
 WINDOWS = re.compile(r"<(windows|commctrl|shellapi)\.h>")
-WINDOWS_SEAM = {"platform/win32/Win32.h"}
-NEITHER_SIDE = {"platform/win32/Native.h", "platform/win32/StyleSheet.h"}
+WINDOWS_SEAM = {f"platform/win32/{name}.h" for name in ("Win32", "Handles", "DialogItem", "DialogKeys", "DialogLooks")}
+NEITHER_SIDE = {f"platform/win32/{name}.h" for name in (
+    "WindowSink", "NativeDialog", "NativeFiles", "NativeLink", "NativeLooks", "NativeMessageBox", "NativePainter",
+    "NativeShell", "StyleSheet")}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 

@@ -3,7 +3,7 @@
 
 #include "platform/win32/Win32.h"
 
-#include "platform/win32/Native.h"
+#include "platform/win32/NativeLink.h"
 
 #include <commctrl.h>
 

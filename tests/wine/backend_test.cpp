@@ -5,7 +5,9 @@
 
 #include "program_dialogs.h"
 
-#include "platform/win32/Native.h"
+#include "platform/win32/NativeDialog.h"
+#include "platform/win32/NativeLooks.h"
+#include "platform/win32/NativeShell.h"
 #include "platform/win32/StyleSheet.h"
 
 #include <windows.h>

@@ -1,0 +1,18 @@
+#include "platform/win32/DialogItem.h"
+
+namespace win32 {
+
+std::map<HWND, std::unique_ptr<DialogItem>>& Dialogs()
+{
+    static std::map<HWND, std::unique_ptr<DialogItem>> dialogs;
+    return dialogs;
+}
+
+DialogItem* Find(HWND window)
+{
+    auto& dialogs = Dialogs();
+    const auto it = dialogs.find(window);
+    return it == dialogs.end() ? nullptr : it->second.get();
+}
+
+} // namespace win32

@@ -1,0 +1,157 @@
+#include "platform/win32/DialogLooks.h"
+
+#include "platform/win32/DialogItem.h"
+#include "platform/win32/Handles.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace win32 {
+
+namespace {
+
+// `item` is the control's dialog's, or null.
+StyledKind StyledKindOf(const DialogItem* item, HWND control)
+{
+    if (HasClass(control, L"Edit")) {
+        // A value box keeps the look of the label it replaces.
+        const int id = GetDlgCtrlID(control);
+        if (item != nullptr
+            && std::find(item->valueBoxes.begin(), item->valueBoxes.end(), id) != item->valueBoxes.end())
+            return StyledKind::Label;
+        return StyledKind::Edit;
+    }
+    if (HasClass(control, L"Button"))
+        return (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX ? StyledKind::GroupBox
+                                                                                 : StyledKind::PushButton;
+    return StyledKind::Label;
+}
+
+// A font of the look from the control's present one: the template's (as the dialog manager made it
+// for this DPI), or this window's own made for `item.fontDpi`, whose height is scaled then.
+HFONT MakeStyledFont(const StyleLook& look, HFONT present, const DialogItem& item, UINT dpi)
+{
+    LOGFONTW face {};
+    if (present == nullptr || GetObjectW(present, sizeof face, &face) == 0)
+        return nullptr;
+    const bool ours = std::find(item.fonts.begin(), item.fonts.end(), present) != item.fonts.end();
+    if (!look.fontFamily.empty() && look.fontFamily.size() < LF_FACESIZE) {
+        look.fontFamily.copy(reinterpret_cast<char16_t*>(face.lfFaceName), look.fontFamily.size());
+        face.lfFaceName[look.fontFamily.size()] = L'\0';
+    }
+    if (look.fontPoints > 0) {
+        face.lfHeight = -MulDiv(look.fontPoints, static_cast<int>(dpi), 72);
+        face.lfWidth = 0;
+    } else if (ours && item.fontDpi != 0 && item.fontDpi != dpi) {
+        face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi), static_cast<int>(item.fontDpi));
+        face.lfWidth = 0;
+    }
+    return CreateFontIndirectW(&face);
+}
+
+} // namespace
+
+std::unique_ptr<Looks>& CurrentLooks()
+{
+    static std::unique_ptr<Looks> looks;
+    return looks;
+}
+
+std::optional<std::uint32_t> Background(const StyleLooks& looks, StyledKind kind)
+{
+    const std::optional<std::uint32_t> own = looks[static_cast<std::size_t>(kind)].background;
+    if (!own && (kind == StyledKind::Label || kind == StyledKind::GroupBox))
+        return looks[static_cast<std::size_t>(StyledKind::Dialog)].background;
+    return own;
+}
+
+// GetDpiForWindow came with Windows 10 1607; the program also runs on the first Windows 10, where
+// every window has the system's DPI.
+UINT WindowDpi(HWND window)
+{
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpi != nullptr)
+        if (const UINT dpi = getDpi(window); dpi != 0)
+            return dpi;
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+void ApplyFonts(HWND dialog, DialogItem& item, UINT dpi, bool redraw)
+{
+    const Looks* looks = CurrentLooks().get();
+    if (looks == nullptr)
+        return;
+    std::array<HFONT, kStyledKinds> made {};
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const auto kind = static_cast<std::size_t>(StyledKindOf(&item, child));
+        const StyleLook& look = looks->looks[kind];
+        if (look.fontFamily.empty() && look.fontPoints == 0)
+            continue;
+        if (made[kind] == nullptr)
+            made[kind] = MakeStyledFont(
+                look, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), item, dpi);
+        if (made[kind] != nullptr)
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made[kind]), redraw);
+    }
+    for (std::size_t kind = 0; kind < kStyledKinds; ++kind) {
+        if (made[kind] == nullptr)
+            continue;
+        if (item.fonts[kind] != nullptr)
+            DeleteObject(item.fonts[kind]);
+        item.fonts[kind] = made[kind];
+    }
+    item.fontDpi = dpi;
+}
+
+void AlignValueBoxes(HWND dialog, const DialogItem& item)
+{
+    for (const int id : item.valueBoxes)
+        if (const HWND box = GetDlgItem(dialog, id))
+            SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+}
+
+HBRUSH Colours(const DialogItem* item, UINT message, HDC dc, HWND control)
+{
+    const Looks* looks = CurrentLooks().get();
+    if (looks == nullptr)
+        return nullptr;
+    const StyledKind kind = message == WM_CTLCOLORDLG ? StyledKind::Dialog : StyledKindOf(item, control);
+    if (kind == StyledKind::PushButton)
+        return nullptr;
+    const StyleLook& look = looks->looks[static_cast<std::size_t>(kind)];
+    const HBRUSH own = looks->brushes[static_cast<std::size_t>(kind)];
+    if (own == nullptr && !look.text)
+        return nullptr;
+    // A read-only edit box asks as a static does, and is filled like one.
+    const int systemColour
+        = kind == StyledKind::Edit && message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_3DFACE;
+    const std::optional<std::uint32_t> background = Background(looks->looks, kind);
+    if (look.text)
+        SetTextColor(dc, *look.text);
+    SetBkColor(dc, own ? *background : GetSysColor(systemColour));
+    return own ? own : GetSysColorBrush(systemColour);
+}
+
+LRESULT CALLBACK DpiProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+{
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, DpiProc, id);
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    // The new DPI is the message's: GetDpiForWindow may answer the old one while it is handled.
+    if (message == WM_DPICHANGED) {
+        if (DialogItem* item = Find(window)) {
+            ApplyFonts(window, *item, HIWORD(wParam), true);
+            AlignValueBoxes(window, *item);
+        }
+    }
+    return result;
+}
+
+} // namespace win32
