@@ -1,13 +1,11 @@
 #include "platform/qt/Application.h"
 
 #include "platform/Backend.h"
-#include "platform/DialogUnits.h"
 #include "platform/WinApp.h"
 #include "platform/qt/QtBridge.h"
 #include "platform/qt/Wayland.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -66,18 +64,4 @@ void LoadToolkitTranslations()
         && translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
-}
-
-QFont DialogFont(const char16_t* faceName, int pointSize)
-{
-    QFont font;
-    const QString face = ToQString(faceName ? faceName : u"");
-    // Debian's fontconfig has no alias for the Song face the templates name; map it ourselves.
-    if (face == QStringLiteral("宋体"))
-        font.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
-    else if (!face.isEmpty())
-        font.setFamily(face);
-    // Points as the host counts them for dialogs: at 96 pixels per inch; Qt scales for high DPI.
-    font.setPixelSize(MulDiv(pointSize, 96, 72));
-    return font;
 }

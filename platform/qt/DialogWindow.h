@@ -1,7 +1,8 @@
 #pragma once
-// The Qt backend's window of a CDialog: a QDialog whose controls were built from the template, which
-// turns Qt's signals and events into the dialog's messages. The framework sees it only as the
-// opaque DialogWindow of platform/Backend.h; the backend and its tests see this.
+// The Qt backend's window of a CDialog: a QDialog whose controls were built from the template (in
+// WindowFromTemplate.cpp), which turns Qt's signals and events into the dialog's messages. The
+// framework sees it only as the opaque DialogWindow of platform/Backend.h; the backend and its tests
+// see this.
 
 #include "platform/WinTypes.h"
 

@@ -6,10 +6,6 @@
 #include <map>
 #include <memory>
 
-struct IconHandle {
-    QIcon icon;
-};
-
 HICON backend::LoadIconResource(int resourceId)
 {
     // Loaded once and shared, like the host's resource icons.
@@ -24,10 +20,4 @@ HICON backend::LoadIconResource(int resourceId)
     if (handle->icon.isNull())
         return nullptr;
     return cache.emplace(resourceId, std::move(handle)).first->second.get();
-}
-
-const QIcon& ToQIcon(HICON icon)
-{
-    static const QIcon none;
-    return icon ? icon->icon : none;
 }

@@ -31,9 +31,14 @@ inline QWidget* ToQWidget(HWND window)
     return reinterpret_cast<QWidget*>(window);
 }
 
-// The picture behind an icon handle; an empty icon for null.
-const QIcon& ToQIcon(HICON icon);
+// What the framework's icon handle (HICON) points at in this backend.
+struct IconHandle {
+    QIcon icon;
+};
 
-// The font a template names, mapped to an installed face, at `pointSize` for a 96-dpi screen.
-class QFont;
-QFont DialogFont(const char16_t* faceName, int pointSize);
+// The picture behind an icon handle; an empty icon for null.
+inline const QIcon& ToQIcon(HICON icon)
+{
+    static const QIcon none;
+    return icon ? icon->icon : none;
+}
