@@ -38,6 +38,7 @@ TOOLKIT = re.compile(r"<(Q[A-Za-z]*|qpa/|wayland-|xdg-)")
 WINDOWS_ALLOWED = {"platform/win32", "time", "base"}
 WINDOWS = re.compile(r"<(windows|commctrl|shellapi)\.h>")
 WINDOWS_SEAM = {f"platform/win32/{name}.h" for name in ("Win32", "Handles", "DialogItem", "DialogKeys", "DialogLooks")}
+# The headers between the two halves: plain C++, which include neither side's headers.
 NEITHER_SIDE = {f"platform/win32/{name}.h" for name in (
     "WindowSink", "NativeDialog", "NativeFiles", "NativeLink", "NativeLooks", "NativeMessageBox", "NativePainter",
     "NativeShell", "StyleSheet")}
@@ -77,6 +78,9 @@ def main():
         framework = [name for kind, name in includes
                      if kind == '"' and name.split("/")[0] in ("platform", "base")
                      and name not in WINDOWS_SEAM | NEITHER_SIDE]
+        here = str(path.relative_to(ROOT))
+        if here in NEITHER_SIDE and (system or framework):
+            problems.append(f"{here}: between the halves, yet includes {(system or framework)[0]}")
         if system and folder not in WINDOWS_ALLOWED:
             problems.append(f"{path.relative_to(ROOT)}: a Windows header outside {sorted(WINDOWS_ALLOWED)}")
         if system and framework and folder == "platform/win32":
