@@ -13,10 +13,9 @@
 int AppMessageBox(std::u16string_view text, UINT type = MB_OK);
 
 // What the application message box takes from the application: its title and the window a box
-// opens over. The framework's dialogs install the source as the first one is made
-// (platform/Dialog.cpp), since they know both the application object and the windows; the
-// application and the others that report through a box need not. Without a source a box has
-// neither caption nor owner.
+// opens over. Each dialog installs the source as it is made (platform/Dialog.cpp), since the
+// dialogs know both the application object and the windows; the application and the others that
+// report through a box need not. Without a source a box has neither caption nor owner.
 struct AppBoxContext {
     std::u16string caption;
     HWND owner = nullptr;

@@ -46,17 +46,12 @@ def tags(root, files):
             yield tag
 
 
-def parameter_count(signature):
-    inside = (signature or "()").strip()[1:-1].strip()
-    if inside in ("", "void"):
-        return 0
-    depth = 0
-    count = 1
-    for c in inside:
-        depth += c in "(<[{"
-        depth -= c in ")>]}"
-        count += c == "," and depth == 0
-    return count
+def lies_beside(header, where):
+    """Whether a definition in `where` may belong to a declaration in `header`."""
+    if any(header.startswith(a) and where.startswith(b) for a in BACKENDS for b in BACKENDS if a != b):
+        return True  # the other backend's class of the same name
+    return where in (header, header[:-2] + ".cpp") or any(
+        where.startswith(place) for place in INTERFACES.get(header, []))
 
 
 def main():
@@ -82,24 +77,15 @@ def main():
 
     problems = []
     for key, definitions in sorted(defined.items()):
-        headers = declared.get(key, [])
+        headers = sorted({tag["path"] for tag in declared.get(key, [])})
         for definition in definitions:
-            # Overloads declared in different headers: the one with as many parameters.
-            candidates = [h for h in headers if len(headers) == 1
-                          or parameter_count(h.get("signature")) == parameter_count(definition.get("signature"))]
-            if not candidates:
-                continue  # declared nowhere in a header: a unit's own function
-            header = candidates[0]["path"]
-            where = definition["path"]
-            if any(header.startswith(a) and where.startswith(b) for a in BACKENDS for b in BACKENDS if a != b):
-                continue
-            if where in (header, header[:-2] + ".cpp"):
-                continue
-            if any(where.startswith(place) for place in INTERFACES.get(header, [])):
+            # Declared in no header: a unit's own function. Overloads declared in several headers
+            # may lie beside any of them.
+            if not headers or any(lies_beside(header, definition["path"]) for header in headers):
                 continue
             name = "::".join(filter(None, key))
-            problems.append(f"{where}:{definition['line']}: {name}, declared in {header}, is defined here, "
-                            f"not in {header[:-2]}.cpp")
+            problems.append(f"{definition['path']}:{definition['line']}: {name}, declared in {headers[0]}, "
+                            f"is defined here, not in {headers[0][:-2]}.cpp")
     for problem in problems:
         print(problem, file=sys.stderr)
     print(f"{sum(len(v) for v in declared.values())} declarations in headers, "
