@@ -66,10 +66,7 @@ class QueryReaderTest : public testing::TestWithParam<ZoneRow> { };
 TEST_P(QueryReaderTest, Reads)
 {
     const auto& [zone, row] = GetParam();
-    const char* tz = std::getenv("TZ");
-    if (tz == nullptr || std::string(tz) != zone) {
-        ZOV_MISSING_PREREQUISITE("needs a process started with TZ " << zone << " (ctest runs it so)");
-    }
+    ZOV_REQUIRE_TZ(zone);
     const CQueryReader reader(std::u16string(zone, zone + std::char_traits<char>::length(zone)));
     const std::vector<SearchAnswer> answers = reader.Read(row.query);
     if (row.title.empty()) {
@@ -543,10 +540,7 @@ class QueryReaderRowsTest : public testing::TestWithParam<RowsCase> { };
 TEST_P(QueryReaderRowsTest, EveryRow)
 {
     const RowsCase& row = GetParam();
-    const char* tz = std::getenv("TZ");
-    if (tz == nullptr || std::string(tz) != row.zone) {
-        ZOV_MISSING_PREREQUISITE("needs a process started with TZ " << row.zone << " (ctest runs it so)");
-    }
+    ZOV_REQUIRE_TZ(row.zone);
     const CQueryReader reader(std::u16string(row.zone, row.zone + std::char_traits<char>::length(row.zone)));
     EXPECT_EQ(reader.Read(row.query), row.answers);
 }
@@ -590,10 +584,7 @@ TEST(QueryReaderNow, TheWordsThatAskForIt)
 
 TEST(QueryReaderNow, SecondsMillisecondsAndTheLocalTimeOfTheInstantGiven)
 {
-    const char* tz = std::getenv("TZ");
-    if (tz == nullptr || std::string(tz) != "Asia/Shanghai") {
-        ZOV_MISSING_PREREQUISITE("needs a process started with TZ Asia/Shanghai (ctest runs it so)");
-    }
+    ZOV_REQUIRE_TZ("Asia/Shanghai");
     const CQueryReader reader(u"Asia/Shanghai");
     EXPECT_EQ(reader.ReadNow(1293811200123),
         (std::vector<SearchAnswer> {

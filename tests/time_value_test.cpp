@@ -3,9 +3,8 @@
 // The zone settings are loaded once per process, at the first conversion, so one process cannot
 // test several zones. tests/CMakeLists.txt therefore runs this binary once per zone, with TZ set
 // for that process and a filter selecting that zone's tests ("<Suite>.*:<Suite>/*"). Each zone's
-// tests skip themselves when the process was started with another TZ, so running the binary by
-// hand runs only the zone-independent tests (and those of the zone you set); under CTest
-// (ZOV_UNDER_CTEST=1) another TZ fails them.
+// tests fail when the process was started with another TZ; to run the binary by hand without a
+// filter, ZOV_ALLOW_SKIP=1 makes them skip instead (tests/support/Prerequisite.h).
 
 #include "tests/support/Prerequisite.h"
 #include "time/TimeValue.h"

@@ -63,10 +63,9 @@ TEST(StyleSheet, ASheetThatCannotBeReadGivesNothing)
         EXPECT_EQ(look, StyleLook {});
 }
 
-// A style file is read up to 1 MiB. Work that grows with selectors times declarations, or with rules
-// times the blanks after the last one, would take minutes on such a file, so ctest's cap on this
-// test (tests/wine/CMakeLists.txt) ends it; read in proportion to its length, it takes a moment.
-TEST(StyleSheet, TheLargestFileIsReadInProportionToItsLength)
+// A style file is read up to 1 MiB: the two shapes that cost the most per character, at that size,
+// still give their looks (bench/style_sheet_bench.cpp measures how the time grows with the size).
+TEST(StyleSheet, TheLargestFilesAreRead)
 {
     std::u16string manySelectors;
     for (int i = 0; i < 262000; ++i)
