@@ -9,6 +9,7 @@
 #include "platform/win32/NativeLooks.h"
 #include "platform/win32/NativeShell.h"
 #include "platform/win32/StyleSheet.h"
+#include "res/resource.h"
 
 #include <windows.h>
 
@@ -51,10 +52,6 @@ void operator delete(void* memory, std::size_t) noexcept
 }
 
 namespace {
-
-// res/resource.h's ids, as the program's windows carry them.
-constexpr int kYear = 1000, kTime = 1006, kReverseTime = 1009;
-constexpr int kLink = 1010; // in the about box
 
 void UseStyle(const char16_t* sheet)
 {
@@ -133,7 +130,7 @@ TEST(ValueBoxes, TakeTheLabelsLookFromTheStyleFile)
     ProgramDialog main(ProgramDialogKind::Main);
     ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
     const HWND dialog = Handle(main);
-    for (const int id : {kTime, kReverseTime}) {
+    for (const int id : {IDC_STATIC_TIME, IDC_STATIC_REVERSE_TIME}) {
         SCOPED_TRACE(id);
         const HWND box = GetDlgItem(dialog, id);
         ASSERT_NE(box, nullptr);
@@ -150,7 +147,7 @@ TEST(ValueBoxes, TakeTheLabelsLookFromTheStyleFile)
         ReleaseDC(box, dc);
         EXPECT_EQ(seen, RGB(0, 255, 0)) << "background " << std::hex << seen;
     }
-    EXPECT_EQ(FaceOf(FontOf(GetDlgItem(dialog, kYear))).name, L"EditFace");
+    EXPECT_EQ(FaceOf(FontOf(GetDlgItem(dialog, IDC_EDIT_YEAR))).name, L"EditFace");
 }
 
 // --- Fonts and DPI ----------------------------------------------------------------------------------
@@ -163,7 +160,7 @@ TEST(StyleFonts, FollowTheWindowsDpi)
     ProgramDialog main(ProgramDialogKind::Main);
     ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
     const HWND dialog = Handle(main);
-    const HWND year = GetDlgItem(dialog, kYear);
+    const HWND year = GetDlgItem(dialog, IDC_EDIT_YEAR);
     // 12 pt is 16 px at 96 dpi and 24 px at 144; the template's 9 pt, 12 and 18.
     const struct {
         UINT dpi;
@@ -180,7 +177,7 @@ TEST(StyleFonts, FollowTheWindowsDpi)
         std::set<HFONT> styled;
         for (HWND child : Children(dialog)) {
             const int id = GetDlgCtrlID(child);
-            if (ClassName(child) == L"Edit" && id != kTime && id != kReverseTime)
+            if (ClassName(child) == L"Edit" && id != IDC_STATIC_TIME && id != IDC_STATIC_REVERSE_TIME)
                 continue;
             const Face face = FaceOf(FontOf(child));
             EXPECT_EQ(face.name, L"Tahoma") << "control " << GetDlgCtrlID(child) << ": " << Narrow(face.name);
@@ -220,34 +217,30 @@ TEST(StyleFonts, GoWithTheirDialog)
     EXPECT_EQ(left, 0) << "fonts left behind by 50 about boxes";
 }
 
-// --- Memory running out inside the system's callbacks --------------------------------------------
-
-// A colour message comes while a control paints: it answers with the style's colours or the
-// system's, and nothing unwinds through the system's frames. The style comes after the window, so
-// that its colours are new to whatever the window's first paint made.
-TEST(OutOfMemory, ColourMessagesAnswer)
+// A colour message comes while a control paints: it answers with the style's colours, made when
+// the looks were set (so it allocates nothing, and memory cannot run out in it). The style comes
+// after the window, so that its colours are new to whatever the window's first paint made.
+TEST(ColourMessages, AnswerWithAStyleSetAfterTheWindow)
 {
     UseStyle(u"");
     ProgramDialog main(ProgramDialogKind::Main);
     ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
     UseStyle(u"QDialog, QLabel { background-color: #123456; color: #654321 }");
     const HWND dialog = Handle(main);
-    const HWND label = GetWindow(GetDlgItem(dialog, kYear), GW_HWNDPREV);
+    const HWND label = GetWindow(GetDlgItem(dialog, IDC_EDIT_YEAR), GW_HWNDPREV);
     ASSERT_EQ(ClassName(label), L"Static");
     const HDC dc = GetDC(label);
-    LRESULT brush = 0;
-    g_failNextAllocation = true;
-    EXPECT_NO_THROW(brush = SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                        reinterpret_cast<LPARAM>(label)));
-    g_failNextAllocation = false;
+    const LRESULT brush = SendMessageW(
+        dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
     LOGBRUSH fill {};
     ASSERT_NE(GetObjectW(reinterpret_cast<HBRUSH>(brush), sizeof fill, &fill), 0);
     const COLORREF text = GetTextColor(dc);
     ReleaseDC(label, dc);
-    const bool styles = fill.lbColor == RGB(0x12, 0x34, 0x56) && text == RGB(0x65, 0x43, 0x21);
-    const bool system = fill.lbColor == GetSysColor(COLOR_3DFACE) && text == GetSysColor(COLOR_WINDOWTEXT);
-    EXPECT_TRUE(styles || system) << std::hex << "brush " << fill.lbColor << ", text " << text;
+    EXPECT_EQ(fill.lbColor, RGB(0x12, 0x34, 0x56)) << std::hex << fill.lbColor;
+    EXPECT_EQ(text, RGB(0x65, 0x43, 0x21)) << std::hex << text;
 }
+
+// --- Memory running out inside the system's callbacks --------------------------------------------
 
 // The link's paint: the static paints itself (its text is there), and the paint is over.
 TEST(OutOfMemory, TheLinkStillPaints)
@@ -255,7 +248,7 @@ TEST(OutOfMemory, TheLinkStillPaints)
     UseStyle(u"");
     ProgramDialog about(ProgramDialogKind::About);
     ASSERT_EQ(about.Create(), ProgramDialog::Made::Yes);
-    const HWND link = GetDlgItem(Handle(about), kLink);
+    const HWND link = GetDlgItem(Handle(about), IDC_LINK);
     ASSERT_NE(link, nullptr);
     UpdateWindow(Handle(about));
     InvalidateRect(link, nullptr, TRUE);
