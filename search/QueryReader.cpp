@@ -381,8 +381,6 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields) co
 std::vector<SearchAnswer> CQueryReader::ReadInstant(const DateTimeText& fields) const
 {
     const std::int64_t seconds = WallSeconds(fields) - *fields.offset;
-    if (seconds < CTimeValue::kMinSeconds || seconds > CTimeValue::kMaxSeconds)
-        return {};
     std::optional<std::u16string> local = LocalText(seconds);
     if (!local)
         return {};
