@@ -193,11 +193,12 @@ void CheckTimestamp(
         Fault("a local text that does not read back as its instant", query, answer);
 }
 
-// The milliseconds row of an instant of `seconds` whose fraction was written `fraction` (no point).
-bool MillisecondsAre(const SearchAnswer& row, std::int64_t seconds, std::u16string fraction)
+// The milliseconds row of an instant of `seconds` whose fraction was written `fraction` (no point):
+// the count of thousandths, written as a number is (no zero in front).
+bool MillisecondsAre(const SearchAnswer& row, std::int64_t seconds, const std::u16string& fraction)
 {
-    fraction = (fraction + u"000").substr(0, 3);
-    return row.form == "ms" && row.title == Widen(std::to_string(seconds)) + fraction;
+    const std::int64_t milliseconds = seconds * 1000 + Number((fraction + u"000").substr(0, 3));
+    return row.form == "ms" && row.title == Widen(std::to_string(milliseconds));
 }
 
 void CheckLocal(const std::u16string& query, const std::vector<SearchAnswer>& answers)

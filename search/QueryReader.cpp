@@ -1,11 +1,11 @@
 #include "search/QueryReader.h"
 
+#include "search/Ascii.h"
 #include "search/DateTimeText.h"
 
 #include "time/Calendar.h"
 #include "time/TimeValue.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,7 +67,7 @@ char Narrow(char16_t c)
 bool MayBeAForm(std::u16string_view query)
 {
     const char first = Narrow(query.front());
-    if (first >= '0' && first <= '9')
+    if (IsAsciiDigit(first))
         return true;
     if (query.size() < 4 || Narrow(query[3]) != ',')
         return false;
@@ -75,15 +75,10 @@ bool MayBeAForm(std::u16string_view query)
     return DayOfWeekNamed({name, 3}) >= 0;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool AllDigits(std::string_view text)
 {
     for (const char c : text) {
-        if (!IsDigit(c))
+        if (!IsAsciiDigit(c))
             return false;
     }
     return true;
@@ -94,7 +89,7 @@ std::int64_t Number(std::string_view digits)
 {
     std::int64_t value = 0;
     for (const char c : digits) {
-        if (!IsDigit(c))
+        if (!IsAsciiDigit(c))
             return -1;
         value = value * 10 + (c - '0');
     }
@@ -173,14 +168,14 @@ std::u16string FractionText(std::string_view digits)
     return u"." + Widen(digits);
 }
 
-// The milliseconds of an instant given in seconds and fraction digits: "1293811200" and "5" give
-// "1293811200500", "1293811200" and "123456" give "1293811200123".
+// The milliseconds of an instant given in seconds and fraction digits, as a count: 1293811200 and
+// "5" give "1293811200500", 1293811200 and "123456" give "1293811200123", 0 and "5" give "500".
 std::u16string MillisecondsText(std::int64_t seconds, std::string_view fraction)
 {
-    std::string milliseconds = std::to_string(seconds);
-    milliseconds += fraction.substr(0, 3);
-    milliseconds.append(3 - std::min<std::size_t>(fraction.size(), 3), '0');
-    return Widen(milliseconds);
+    std::int64_t milliseconds = seconds;
+    for (std::size_t i = 0; i < 3; ++i)
+        milliseconds = milliseconds * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    return Widen(std::to_string(milliseconds));
 }
 
 // The fields' date-time counted as if it were UTC: its seconds since 1970-01-01 00:00:00.

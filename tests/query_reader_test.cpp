@@ -488,6 +488,42 @@ const std::vector<RowsCase> kRowsCases = {
             {"iso", u"3001-01-01T07:59:59.999999999+08:00",
                 u"纳秒时间戳 32535215999999999999 → ISO 8601（Asia/Shanghai）"},
         }},
+    // The first instant: milliseconds are a count, with no zero in front ("0500" would read as
+    // octal to C's strtol).
+    {"the first instant: 0 seconds, 0 milliseconds", "Asia/Shanghai", u"1970-01-01 08:00:00",
+        {
+            {"s", u"0", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00 → 时间戳"},
+            {"ms", u"0", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00 → 毫秒时间戳"},
+        }},
+    {"a cookie's expiry at the first instant", "Asia/Shanghai", u"Thu, 01 Jan 1970 00:00:00 GMT",
+        {
+            {"s", u"0", u"RFC 2822（UTC）→ 时间戳"},
+            {"ms", u"0", u"RFC 2822（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:00", u"RFC 2822（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
+    {"half a second past the first instant", "Asia/Shanghai", u"1970-01-01T00:00:00.5Z",
+        {
+            {"s", u"0", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"500", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:00.5", u"ISO 8601（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
+    {"123 ms past the first instant", "Asia/Shanghai", u"1970-01-01T00:00:00.123Z",
+        {
+            {"s", u"0", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"123", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:00.123", u"ISO 8601（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
+    {"7 ms past the first instant, in local time", "Asia/Shanghai", u"1970-01-01 08:00:00.0071",
+        {
+            {"s", u"0", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00.0071 → 时间戳"},
+            {"ms", u"7", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00.0071 → 毫秒时间戳"},
+        }},
+    {"a second and 50 ms past the first instant", "Asia/Shanghai", u"1970-01-01T00:00:01.05Z",
+        {
+            {"s", u"1", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"1050", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:01.05", u"ISO 8601（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
     {"a local time's fraction gives the milliseconds", "Asia/Shanghai", u"2011.1.1 23:59:59.9999",
         {
             {"s", u"1293897599", u"本地时间（Asia/Shanghai）2011-01-01 23:59:59.9999 → 时间戳"},
