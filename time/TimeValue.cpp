@@ -187,9 +187,9 @@ ClockFields FieldsOf(int64_t wall, bool leapSecond)
     return {date, secondOfDay, leap};
 }
 
-// The format expanded with a clock's fields; its other conversions with the host's broken-down
-// local time of `hostInstant`, and with none (nullopt) the expansion is empty.
-std::u16string Expand(const ClockFields& clock, const char16_t* format, std::optional<int64_t> hostInstant)
+// The format expanded with the fields of instant t's local time; its other conversions with the
+// host's broken-down local time of t.
+std::u16string Expand(const ClockFields& clock, const char16_t* format, int64_t t)
 {
     const auto& [date, secondOfDay, leap] = clock;
     Output out;
@@ -236,9 +236,7 @@ std::u16string Expand(const ClockFields& clock, const char16_t* format, std::opt
                 end += pair ? 2 : 1;
             }
             if (!haveTm) {
-                if (!hostInstant)
-                    return {};
-                const std::optional<host_zone::LocalTime> host = host_zone::LocalTimeAt(*hostInstant);
+                const std::optional<host_zone::LocalTime> host = host_zone::LocalTimeAt(t);
                 if (!host)
                     return {};
                 tm = host->fields;
@@ -377,7 +375,16 @@ std::u16string CTimeValue::FormatUtcTime() const
         return {};
     try {
         const zone_cache::LocalTime local = zone_cache::LocalTimeAt(m_seconds);
-        return Expand(FieldsOf(m_seconds - local.leapSeconds, local.leapSecond), TIME_TEXT_FORMAT, std::nullopt);
+        const ClockFields utc = FieldsOf(m_seconds - local.leapSeconds, local.leapSecond);
+        // TIME_TEXT_FORMAT's fields, as Expand writes them; written here, so that Expand stays the
+        // local text's alone and inline in it.
+        Output out;
+        if (!(out.PutYear(utc.date.year) && out.Put(u'-') && out.PutTwoDigits(utc.date.month) && out.Put(u'-')
+                && out.PutTwoDigits(utc.date.day) && out.Put(u' ') && out.PutTwoDigits(utc.secondOfDay / 3600)
+                && out.Put(u':') && out.PutTwoDigits(utc.secondOfDay / 60 % 60) && out.Put(u':')
+                && out.PutTwoDigits(utc.secondOfDay % 60 + utc.leap)))
+            return {};
+        return out.Text();
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
