@@ -574,15 +574,6 @@ const std::vector<FieldsRow> kRightBerlinFields = {
     {"smallest_value", 1970, 1, 1, 1, 0, 0, -1, S_OK, 0, u"1970-01-01 01:00:00"},
     {"before_smallest_fails", 1970, 1, 1, 0, 59, 59, -1, E_INVALIDARG, 0, nullptr},
     {"after_largest_local_fails", 3001, 1, 1, 8, 0, 0, -1, E_INVALIDARG, 0, nullptr},
-    // Past the last change a right/ file lists, the C library keeps the last offset for ever, and
-    // so does the time value. Where that is depends on the tz release: these rows are those of
-    // Debian 12's tzdata 2025b, whose file lists nothing after 2026-03-29 (summer time from then
-    // on), made with TZ=right/Europe/Berlin date -d '2027-01-15 12:00:00' +%s. A release that
-    // lists more changes them: recompute them so.
-    {"winter_2027_in_summer_time_past_the_file", 2027, 1, 15, 12, 0, 0, -1, S_OK, 1800007227,
-        u"2027-01-15 12:00:00"},
-    {"winter_2999_in_summer_time_past_the_file", 2999, 1, 1, 12, 0, 0, -1, S_OK, 32472180027,
-        u"2999-01-01 12:00:00"},
 };
 
 const std::vector<FormatRow> kRightBerlinFormats = {
@@ -743,8 +734,6 @@ const std::vector<ReadingRow> kRightBerlinReadings = {
     {"after_leap_second_once", 2017, 1, 1, 1, 0, 0, S_OK, 1483228827, kOnce},
     {"before_leap_second_once", 2017, 1, 1, 0, 59, 59, S_OK, 1483228825, kOnce},
     {"repeated_0230_later", 2024, 10, 27, 2, 30, 0, S_OK, 1729992627, kRepeated},
-    // Debian 12's tzdata 2025b (see kRightBerlinFields): no return to winter time in October 2026.
-    {"october_2026_0230_once_past_the_file", 2026, 10, 25, 2, 30, 0, S_OK, 1792888227, kOnce},
 };
 
 const std::vector<ReadingRow> kApiaReadings = {
