@@ -1,6 +1,6 @@
 #include "platform/win32/DialogKeys.h"
 
-#include "platform/win32/DialogItem.h"
+#include "platform/win32/DialogRecord.h"
 #include "platform/win32/WindowSink.h"
 
 namespace win32 {

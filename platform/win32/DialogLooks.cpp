@@ -1,6 +1,6 @@
 #include "platform/win32/DialogLooks.h"
 
-#include "platform/win32/DialogItem.h"
+#include "platform/win32/DialogRecord.h"
 #include "platform/win32/Handles.h"
 
 #include <commctrl.h>

@@ -3,9 +3,9 @@
 
 #include "platform/win32/Win32.h"
 
-#include "platform/win32/DialogItem.h"
 #include "platform/win32/DialogKeys.h"
 #include "platform/win32/DialogLooks.h"
+#include "platform/win32/DialogRecord.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/NativeDialog.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/DialogItem.h"
+#include "platform/win32/DialogRecord.h"
 
 namespace win32 {
 
