@@ -3,8 +3,8 @@
 // base/Exception.h, so platform/Backend.h and every header that includes them) define HWND, WM_*,
 // MB_* and the like for themselves, and clash with the system's. So the backend is two halves that
 // meet in WindowSink.h and the Native*.h headers, which include neither:
-//  - Native*.cpp and Dialog{Item,Keys,Looks}.cpp include this header (Handles.h and
-//    Dialog{Item,Keys,Looks}.h include it for them) and no framework header; they do the Win32
+//  - Native*.cpp and Dialog{Keys,Looks,Record}.cpp include this header (Handles.h and
+//    Dialog{Keys,Looks,Paint,Record}.h include it for them) and no framework header; they do the Win32
 //    work on real handles, one concern a file;
 //  - Application, Controls, DialogWindow, Icon, Link, MessageBox, ModalRun, Module, Painter,
 //    StyleFile and WindowFromTemplate.cpp, named as in platform/qt/, include the framework and no
