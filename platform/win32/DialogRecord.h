@@ -1,7 +1,7 @@
 #pragma once
-// What the system half keeps for each dialog window beside the system's own data, one record a
-// dialog (none for its controls, the system's "dialog items"), and the table of them all (Win32.h
-// says how the halves meet).
+// What the system half keeps for each dialog window beside the system's own data (one record per
+// dialog; its controls, the system's "dialog items", have none), and the table of them all
+// (Win32.h says how the halves meet).
 
 #include "platform/win32/DialogPaint.h"
 #include "platform/win32/StyleSheet.h"
