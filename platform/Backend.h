@@ -51,7 +51,9 @@ std::uint32_t FileAttributes(const std::u16string& path);
 bool OpenHelpFile(const std::u16string& path);
 
 // Applies a style file to every window of the process, from now on. False, with nothing changed
-// and nothing said, when the file cannot be used.
+// and nothing said, when the file cannot be used (one larger than
+// CXTPSkinManager::kMaxStyleFileBytes among them). The skin manager's LoadSkin
+// (platform/SkinManager.h) is its one caller.
 bool LoadStyleFile(const std::u16string& path);
 
 // --- Dialog windows -------------------------------------------------------------------------------

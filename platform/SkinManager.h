@@ -1,6 +1,10 @@
 #pragma once
 // The skin kit: a process-wide manager that loads a style file (a Qt style sheet) and restyles
 // every window of the process from then on. A file it cannot use changes nothing and says nothing.
+//
+// This is where the program's style file enters: the main dialog finds "zunda.style" beside the
+// executable (CVelkorDlg::ApplyStyleFile) and hands its path to LoadSkin, which hands it to the
+// backend (backend::LoadStyleFile, in StyleFile.cpp of platform/qt/ and platform/win32/).
 
 #include <cstdint>
 
@@ -10,7 +14,7 @@ public:
     // takes the first, and a style sheet has only one. False when the file cannot be used.
     bool LoadSkin(const char16_t* path, const char16_t* settingsName = nullptr);
 
-    // Larger style files are refused unread.
+    // Larger style files are refused unread, by both backends.
     static constexpr std::int64_t kMaxStyleFileBytes = 1 << 20;
 };
 

@@ -4,6 +4,10 @@
 A function declared in X.h is defined in X.cpp or inline in X.h, so that a reader who opens the
 file pair of a header finds its code. The exceptions are the interfaces that each system defines
 in its own files (INTERFACES); their definitions may lie only in the folders or files named there.
+What the backends define (SAME_NAMED) lies in the same-named file in each backend's folder, so that
+a reader who knows where a function is in one backend finds it in the other. The two backends are
+never linked together and name their classes alike: a definition in one backend's folder may
+answer a declaration in the other's headers.
 Universal Ctags (Debian: universal-ctags) lists the declarations and definitions.
 
   scripts/definitions.py              exit status 1 on a function defined away from its header
@@ -28,6 +32,8 @@ INTERFACES = {
 }
 # The two backends are never linked together: each may name a class as the other does.
 BACKENDS = ("platform/qt/", "platform/win32/")
+# An interface header -> the folders whose definitions of it lie in files of the same name.
+SAME_NAMED = {"platform/Backend.h": BACKENDS}
 # Declarations that need no definition of ours.
 NOT_DEFINED = re.compile(r"=\s*(0|delete|default)\s*;")
 
@@ -52,6 +58,19 @@ def lies_beside(header, where):
         return True  # the other backend's class of the same name
     return where in (header, header[:-2] + ".cpp") or any(
         where.startswith(place) for place in INTERFACES.get(header, []))
+
+
+def differently_named(key, header, definitions):
+    """A line when an interface's function is defined in files of other names in the folders."""
+    folders = SAME_NAMED[header]
+    names = [{tag["path"][len(folder):] for tag in definitions if tag["path"].startswith(folder)}
+             for folder in folders]
+    if not all(names) or all(n == names[0] for n in names):
+        return []  # alike, or not defined in each folder: that is the linker's business
+    places = ", ".join(f"{tag['path']}:{tag['line']}" for tag in sorted(definitions, key=lambda tag: tag["path"])
+                       if tag["path"].startswith(folders))
+    return [f"{places}: {'::'.join(filter(None, key))}, declared in {header}, lies in files of different "
+            f"names; a backend's function goes in the same-named file in each backend"]
 
 
 def main():
@@ -86,10 +105,13 @@ def main():
             name = "::".join(filter(None, key))
             problems.append(f"{definition['path']}:{definition['line']}: {name}, declared in {headers[0]}, "
                             f"is defined here, not in {headers[0][:-2]}.cpp")
+    for key, declarations in sorted(declared.items()):
+        for header in sorted({tag["path"] for tag in declarations} & SAME_NAMED.keys()):
+            problems += differently_named(key, header, defined.get(key, []))
     for problem in problems:
         print(problem, file=sys.stderr)
     print(f"{sum(len(v) for v in declared.values())} declarations in headers, "
-          f"{'each defined beside its header' if not problems else f'{len(problems)} defined elsewhere'}")
+          f"{'each defined where it belongs' if not problems else f'{len(problems)} defined elsewhere'}")
     return 1 if problems else 0
 
 

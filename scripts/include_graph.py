@@ -37,7 +37,8 @@ TOOLKIT = re.compile(r"<(Q[A-Za-z]*|qpa/|wayland-|xdg-)")
 # includes a framework header (they define the same names; platform/win32/Win32.h has the rule).
 WINDOWS_ALLOWED = {"platform/win32", "time", "base"}
 WINDOWS = re.compile(r"<(windows|commctrl|shellapi)\.h>")
-WINDOWS_SEAM = {f"platform/win32/{name}.h" for name in ("Win32", "Handles", "DialogItem", "DialogKeys", "DialogLooks")}
+WINDOWS_SEAM = {f"platform/win32/{name}.h" for name in (
+    "Win32", "Handles", "DialogKeys", "DialogLooks", "DialogPaint", "DialogRecord")}
 # The headers between the two halves: plain C++, which include neither side's headers.
 NEITHER_SIDE = {f"platform/win32/{name}.h" for name in (
     "WindowSink", "NativeDialog", "NativeFiles", "NativeLink", "NativeLooks", "NativeMessageBox", "NativePainter",

@@ -23,6 +23,11 @@ public:
 """
 OWN = "#include \"platform/Box.h\"\nvoid Panel::Show() {}\n"
 ZONE = "#pragma once\nint HostOffset();\n"
+BACKEND = "#pragma once\nnamespace backend {\nint RunModal(int window);\n}\n"
+RUN_MODAL = "int backend::RunModal(int window) { return window; }\n"
+# Each backend's window class, named alike: Qt's declares a member that Win32's defines inline.
+QT_WINDOW = "#pragma once\nclass DialogWindow {\npublic:\n    void Place();\n};\n"
+WIN32_WINDOW = "#pragma once\nclass DialogWindow {\npublic:\n    void Place() {}\n};\n"
 
 # (name, files of the tree, the problem expected in the output or None)
 CASES = [
@@ -48,6 +53,22 @@ CASES = [
     ("an interface defined outside the systems' files",
      {"time/HostZone.h": ZONE, "time/ZoneCache.cpp": "int HostOffset() { return 0; }\n"},
      "time/ZoneCache.cpp:1: HostOffset, declared in time/HostZone.h"),
+    ("a backend function in the same-named file of each backend",
+     {"platform/Backend.h": BACKEND, "platform/qt/ModalRun.cpp": RUN_MODAL, "platform/win32/ModalRun.cpp": RUN_MODAL},
+     None),
+    ("a backend function in files of different names",
+     {"platform/Backend.h": BACKEND, "platform/qt/ModalRun.cpp": RUN_MODAL,
+      "platform/win32/DialogWindow.cpp": "\n" + RUN_MODAL},
+     "platform/qt/ModalRun.cpp:1, platform/win32/DialogWindow.cpp:2: backend::RunModal, declared in "
+     "platform/Backend.h, lies in files of different names"),
+    ("a backend function outside the backends' folders",
+     {"platform/Backend.h": BACKEND, "platform/qt/ModalRun.cpp": RUN_MODAL, "platform/Dialog.cpp": RUN_MODAL},
+     "platform/Dialog.cpp:1: backend::RunModal, declared in platform/Backend.h"),
+    ("a backend's class named as the other backend's",
+     {"platform/qt/DialogWindow.h": QT_WINDOW,
+      "platform/qt/DialogWindow.cpp": "#include \"platform/qt/DialogWindow.h\"\nvoid DialogWindow::Place() {}\n",
+      "platform/win32/DialogWindow.h": WIN32_WINDOW},
+     None),
 ]
 
 failures = 0

@@ -1,8 +1,8 @@
 // Tests of the search service's query reader, and of how it names the zone.
 //
 // The time value loads the zone once per process: tests/CMakeLists.txt runs this program once per
-// zone, TZ set, with a filter selecting that zone's rows ("<Zone>/*"). Rows of a zone skip
-// themselves in a process started with another TZ.
+// zone, TZ set, with a filter selecting that zone's rows ("<Zone>/*"). Rows of a zone fail in a
+// process started with another TZ; ZOV_ALLOW_SKIP=1 makes them skip themselves instead.
 
 #include "search/QueryReader.h"
 #include "search/ZoneName.h"

@@ -4,7 +4,9 @@
 # closes with Esc. Where a file would turn the dialog magenta if it were applied after all, the
 # background is checked too. The 50 MB file must not be read whole: the bytes the process has read
 # (/proc/PID/io) may exceed those of a run without a style file by a few megabytes at most.
-# (A directory of that name is e2e/style.sh's case.)
+# (A directory of that name is e2e/style.sh's case.) Run as root, the unreadable file's case drops
+# root's power to read any file; a process that cannot fails, unless ZOV_ALLOW_SKIP=1 lets it leave
+# the case out (and out of its PASS line).
 #
 # Usage: style_file_test.sh <zov-oziror>
 set -euo pipefail
@@ -94,15 +96,22 @@ expect_plain_look fifty-megabytes
 prepare unreadable
 echo "$magenta_sheet" >"$STYLE"
 chmod 000 "$STYLE"
-if ((EUID != 0)); then
-    run unreadable
-    expect_plain_look unreadable
-elif setpriv --bounding-set=-dac_override,-dac_read_search -- true 2>/dev/null; then
-    # Root reads any file whatever its mode; without these two capabilities it cannot.
-    run unreadable setpriv --bounding-set=-dac_override,-dac_read_search --
-    expect_plain_look unreadable
+# Root reads any file whatever its mode; without these two capabilities it cannot. Lowering the
+# bounding set needs CAP_SETPCAP, which a container may have taken away.
+unreadable_prefix=()
+((EUID != 0)) || unreadable_prefix=(setpriv '--bounding-set=-dac_override,-dac_read_search' --)
+checked="empty, random bytes, not a style sheet, 50 MB, unreadable"
+if ((EUID == 0)) && ! "${unreadable_prefix[@]}" true 2>/dev/null; then
+    [[ ${ZOV_ALLOW_SKIP:-} == 1 ]] \
+        || e2e_fail "unreadable: running as root, and this process may not drop its file capabilities" \
+                    "(setpriv --bounding-set needs CAP_SETPCAP; ZOV_ALLOW_SKIP=1 skips the case)"
+    e2e_note "unreadable: skipped (ZOV_ALLOW_SKIP=1): running as root, and this process may not drop its file capabilities"
+    checked="empty, random bytes, not a style sheet, 50 MB"
 else
-    e2e_note "unreadable: skipped: running as root, and this process may not drop its file capabilities"
+    ! "${unreadable_prefix[@]}" cat "$STYLE" >/dev/null 2>&1 \
+        || e2e_fail "unreadable: the program would read the file all the same: the case would show nothing"
+    run unreadable "${unreadable_prefix[@]}"
+    expect_plain_look unreadable
 fi
 
 prepare fifo
@@ -116,4 +125,4 @@ ln -s "$E2E_TMP/no-such-file.style" "$STYLE"
 run dangling-link
 expect_plain_look dangling-link
 
-echo "PASS: empty, random bytes, not a style sheet, 50 MB, unreadable, a FIFO and a dangling link: the dialog shows with the system's look ($plain_background) and nothing is said"
+echo "PASS: $checked, a FIFO and a dangling link: the dialog shows with the system's look ($plain_background) and nothing is said"

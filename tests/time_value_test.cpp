@@ -961,8 +961,10 @@ INSTANTIATE_TEST_SUITE_P(TwoDayDst, Formats,
 
 TEST(Common, ZoneSettingsLoadAtFirstConversion)
 {
-    if (CTimeValue::ZoneSettingsLoaded())
-        GTEST_SKIP() << "another test of this process converted first";
+    if (CTimeValue::ZoneSettingsLoaded()) {
+        ZOV_MISSING_PREREQUISITE("needs to be the first of its process to convert (ctest runs the suite "
+                                 "Common in a process of its own, this test first)");
+    }
     EXPECT_FALSE(g_loadedAtStart);
     // Neither the seconds constructor nor a format that needs no zone loads the settings, nor does
     // a construction that fails its field checks.

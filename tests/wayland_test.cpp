@@ -6,6 +6,7 @@
 #include "about/AboutDlg.h"
 #include "dialog/VelkorDlg.h"
 #include "platform/DialogUnits.h"
+#include "platform/qt/TitleBar.h"
 #include "platform/qt/Wayland.h"
 #include "platform/WinApp.h"
 #include "res/Templates.h"

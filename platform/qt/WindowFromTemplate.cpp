@@ -5,6 +5,7 @@
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtBridge.h"
+#include "platform/qt/TitleBar.h"
 #include "platform/qt/ValueText.h"
 #include "platform/qt/Wayland.h"
 

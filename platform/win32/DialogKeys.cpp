@@ -1,6 +1,6 @@
 #include "platform/win32/DialogKeys.h"
 
-#include "platform/win32/DialogItem.h"
+#include "platform/win32/DialogRecord.h"
 #include "platform/win32/WindowSink.h"
 
 namespace win32 {
@@ -24,11 +24,11 @@ unsigned KeyState()
 bool PreTranslate(MSG& msg)
 {
     const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    DialogItem* item = root ? Find(root) : nullptr;
-    if (item == nullptr)
+    DialogRecord* record = root ? Find(root) : nullptr;
+    if (record == nullptr)
         return false;
     if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
-        && item->sink->FilterKey(msg.message, msg.wParam, msg.lParam, KeyState()))
+        && record->sink->FilterKey(msg.message, msg.wParam, msg.lParam, KeyState()))
         return true;
     return Find(root) != nullptr && IsDialogMessageW(root, &msg);
 }

@@ -1,6 +1,6 @@
 #include "platform/win32/DialogLooks.h"
 
-#include "platform/win32/DialogItem.h"
+#include "platform/win32/DialogRecord.h"
 #include "platform/win32/Handles.h"
 
 #include <commctrl.h>
@@ -11,14 +11,14 @@ namespace win32 {
 
 namespace {
 
-// `item` is the control's dialog's, or null.
-StyledKind StyledKindOf(const DialogItem* item, HWND control)
+// `record` is the control's dialog's, or null.
+StyledKind StyledKindOf(const DialogRecord* record, HWND control)
 {
     if (HasClass(control, L"Edit")) {
         // A value box keeps the look of the label it replaces.
         const int id = GetDlgCtrlID(control);
-        if (item != nullptr
-            && std::find(item->valueBoxes.begin(), item->valueBoxes.end(), id) != item->valueBoxes.end())
+        if (record != nullptr
+            && std::find(record->valueBoxes.begin(), record->valueBoxes.end(), id) != record->valueBoxes.end())
             return StyledKind::Label;
         return StyledKind::Edit;
     }
@@ -29,13 +29,13 @@ StyledKind StyledKindOf(const DialogItem* item, HWND control)
 }
 
 // A font of the look from the control's present one: the template's (as the dialog manager made it
-// for this DPI), or this window's own made for `item.fontDpi`, whose height is scaled then.
-HFONT MakeStyledFont(const StyleLook& look, HFONT present, const DialogItem& item, UINT dpi)
+// for this DPI), or this window's own made for `record.fontDpi`, whose height is scaled then.
+HFONT MakeStyledFont(const StyleLook& look, HFONT present, const DialogRecord& record, UINT dpi)
 {
     LOGFONTW face {};
     if (present == nullptr || GetObjectW(present, sizeof face, &face) == 0)
         return nullptr;
-    const bool ours = std::find(item.fonts.begin(), item.fonts.end(), present) != item.fonts.end();
+    const bool ours = std::find(record.fonts.begin(), record.fonts.end(), present) != record.fonts.end();
     if (!look.fontFamily.empty() && look.fontFamily.size() < LF_FACESIZE) {
         look.fontFamily.copy(reinterpret_cast<char16_t*>(face.lfFaceName), look.fontFamily.size());
         face.lfFaceName[look.fontFamily.size()] = L'\0';
@@ -43,8 +43,8 @@ HFONT MakeStyledFont(const StyleLook& look, HFONT present, const DialogItem& ite
     if (look.fontPoints > 0) {
         face.lfHeight = -MulDiv(look.fontPoints, static_cast<int>(dpi), 72);
         face.lfWidth = 0;
-    } else if (ours && item.fontDpi != 0 && item.fontDpi != dpi) {
-        face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi), static_cast<int>(item.fontDpi));
+    } else if (ours && record.fontDpi != 0 && record.fontDpi != dpi) {
+        face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi), static_cast<int>(record.fontDpi));
         face.lfWidth = 0;
     }
     return CreateFontIndirectW(&face);
@@ -83,46 +83,46 @@ UINT WindowDpi(HWND window)
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-void ApplyFonts(HWND dialog, DialogItem& item, UINT dpi, bool redraw)
+void ApplyFonts(HWND dialog, DialogRecord& record, UINT dpi, bool redraw)
 {
     const Looks* looks = CurrentLooks().get();
     if (looks == nullptr)
         return;
     std::array<HFONT, kStyledKinds> made {};
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        const auto kind = static_cast<std::size_t>(StyledKindOf(&item, child));
+        const auto kind = static_cast<std::size_t>(StyledKindOf(&record, child));
         const StyleLook& look = looks->looks[kind];
         if (look.fontFamily.empty() && look.fontPoints == 0)
             continue;
         if (made[kind] == nullptr)
             made[kind] = MakeStyledFont(
-                look, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), item, dpi);
+                look, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), record, dpi);
         if (made[kind] != nullptr)
             SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made[kind]), redraw);
     }
     for (std::size_t kind = 0; kind < kStyledKinds; ++kind) {
         if (made[kind] == nullptr)
             continue;
-        if (item.fonts[kind] != nullptr)
-            DeleteObject(item.fonts[kind]);
-        item.fonts[kind] = made[kind];
+        if (record.fonts[kind] != nullptr)
+            DeleteObject(record.fonts[kind]);
+        record.fonts[kind] = made[kind];
     }
-    item.fontDpi = dpi;
+    record.fontDpi = dpi;
 }
 
-void AlignValueBoxes(HWND dialog, const DialogItem& item)
+void AlignValueBoxes(HWND dialog, const DialogRecord& record)
 {
-    for (const int id : item.valueBoxes)
+    for (const int id : record.valueBoxes)
         if (const HWND box = GetDlgItem(dialog, id))
             SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
 }
 
-HBRUSH Colours(const DialogItem* item, UINT message, HDC dc, HWND control)
+HBRUSH Colours(const DialogRecord* record, UINT message, HDC dc, HWND control)
 {
     const Looks* looks = CurrentLooks().get();
     if (looks == nullptr)
         return nullptr;
-    const StyledKind kind = message == WM_CTLCOLORDLG ? StyledKind::Dialog : StyledKindOf(item, control);
+    const StyledKind kind = message == WM_CTLCOLORDLG ? StyledKind::Dialog : StyledKindOf(record, control);
     if (kind == StyledKind::PushButton)
         return nullptr;
     const StyleLook& look = looks->looks[static_cast<std::size_t>(kind)];
@@ -146,9 +146,9 @@ LRESULT CALLBACK DpiProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     // The new DPI is the message's: GetDpiForWindow may answer the old one while it is handled.
     if (message == WM_DPICHANGED) {
-        if (DialogItem* item = Find(window)) {
-            ApplyFonts(window, *item, HIWORD(wParam), true);
-            AlignValueBoxes(window, *item);
+        if (DialogRecord* record = Find(window)) {
+            ApplyFonts(window, *record, HIWORD(wParam), true);
+            AlignValueBoxes(window, *record);
         }
     }
     return result;

@@ -12,7 +12,7 @@
 
 namespace win32 {
 
-struct DialogItem;
+struct DialogRecord;
 
 // The style file's looks and a brush for each kind's background, made when the file is loaded: a
 // colour message, which comes while something paints, makes nothing.
@@ -39,15 +39,15 @@ UINT WindowDpi(HWND window);
 
 // Gives each control the font of its kind's look at `dpi`, made for this window; the window's fonts
 // of before are deleted once no control has them.
-void ApplyFonts(HWND dialog, DialogItem& item, UINT dpi, bool redraw);
+void ApplyFonts(HWND dialog, DialogRecord& record, UINT dpi, bool redraw);
 
 // A value box's text starts where the label's it stands for would: an edit box keeps margins inside
 // its frame, which it sets again with each new font.
-void AlignValueBoxes(HWND dialog, const DialogItem& item);
+void AlignValueBoxes(HWND dialog, const DialogRecord& record);
 
 // The answer to a WM_CTLCOLOR* message: the brush of the look's background, its text colour; null
 // for the system's own.
-HBRUSH Colours(const DialogItem* item, UINT message, HDC dc, HWND control);
+HBRUSH Colours(const DialogRecord* record, UINT message, HDC dc, HWND control);
 
 // Runs after the dialog manager's own handling of a DPI change, which gives every control the
 // template's font made anew for the new DPI: the style file's fonts are made for it and given again.

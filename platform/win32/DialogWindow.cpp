@@ -1,17 +1,18 @@
-// The Win32 backend's dialog windows and their controls: what platform/Backend.h declares of them,
-// on the system half in NativeDialog.h (Win32.h says why there are two halves). No system header here.
+// The Win32 backend's dialog window: the window class and what platform/Backend.h declares of the
+// window once made, on the system half in NativeDialog.h (Win32.h says why there are two halves);
+// WindowFromTemplate.cpp makes it, ModalRun.cpp runs it, Controls.cpp reaches its controls, as in
+// platform/qt/. No system header here.
 
 #include "platform/win32/DialogWindow.h"
 
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/SystemMenu.h"
-#include "platform/win32/DialogTemplateEx.h"
 #include "platform/win32/IconHandle.h"
 #include "platform/win32/NativeDialog.h"
 
-#include <memory>
 #include <new>
+#include <vector>
 
 static_assert(win32::kShift == MK_SHIFT && win32::kControl == MK_CONTROL && win32::kAlt == MK_ALT);
 
@@ -59,33 +60,6 @@ std::vector<win32::WindowSink::MenuItem> DialogWindow::ExtraMenuItems()
     return items;
 }
 
-DialogWindow* backend::CreateDialogWindow(CDialog& dialog, HWND owner)
-{
-    auto window = std::make_unique<DialogWindow>(dialog);
-    const DialogTemplate& t = dialog.GetTemplate();
-    // A value the program writes is made a read-only edit box dressed as a static (no border, the
-    // dialog's background, no tab stop), so that a user can select and copy it as on Linux.
-    std::vector<ControlTemplate> controls(t.controls.begin(), t.controls.end());
-    std::vector<int> valueBoxes;
-    for (ControlTemplate& c : controls) {
-        if (!ShowsAValue(c))
-            continue;
-        c.kind = ControlKind::Edit;
-        c.style = (c.style & (WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_GROUP)) | ES_LEFT | ES_AUTOHSCROLL
-            | ES_READONLY;
-        valueBoxes.push_back(c.id);
-    }
-    DialogTemplate made = t;
-    made.controls = controls;
-    window->m_window
-        = win32::MakeDialog(BuildDialogTemplateEx(made), Native(owner), *window, std::move(valueBoxes));
-    if (!window->m_window)
-        return nullptr;
-    // Template order puts the edit boxes before their labels; screen readers want each label next.
-    win32::PutLabelsBefore(window->m_window, NamingLabels(t.controls));
-    return window.release();
-}
-
 void backend::DestroyDialogWindow(DialogWindow* window)
 {
     if (window == nullptr)
@@ -99,11 +73,6 @@ HWND backend::WindowHandle(const DialogWindow& window)
     return Framework(window.m_window);
 }
 
-HWND backend::ActivePopup(HWND mainWindow)
-{
-    return Framework(win32::LastActivePopup(Native(mainWindow)));
-}
-
 void backend::PlaceDialogWindow(DialogWindow& window)
 {
     win32::CentreDialog(window.m_window);
@@ -112,16 +81,6 @@ void backend::PlaceDialogWindow(DialogWindow& window)
 void backend::ShowDialogWindow(DialogWindow& window)
 {
     win32::ShowDialog(window.m_window);
-}
-
-int backend::RunModal(DialogWindow& window)
-{
-    return win32::RunModal(window.m_window);
-}
-
-void backend::EndModalRun(DialogWindow& window, int code)
-{
-    win32::EndModal(window.m_window, code);
 }
 
 bool backend::IsMinimised(const DialogWindow& window)
@@ -171,48 +130,4 @@ ClientRect backend::ClientSize(const DialogWindow& window)
     ClientRect size;
     win32::ClientSize(window.m_window, size.width, size.height);
     return size;
-}
-
-// --- Controls -------------------------------------------------------------------------------------
-
-backend::ControlClass backend::ClassOf(const DialogWindow& window, int id)
-{
-    switch (win32::KindOf(window.m_window, id)) {
-    case win32::ControlKind::Edit:
-        return ControlClass::Edit;
-    case win32::ControlKind::Static:
-        return ControlClass::Static;
-    case win32::ControlKind::PushButton:
-        return ControlClass::PushButton;
-    case win32::ControlKind::GroupBox:
-        return ControlClass::GroupBox;
-    case win32::ControlKind::None:
-        break;
-    }
-    return ControlClass::None;
-}
-
-int backend::FocusedControl(const DialogWindow& window)
-{
-    return win32::FocusedControl(window.m_window);
-}
-
-std::u16string backend::ControlText(const DialogWindow& window, int id)
-{
-    return win32::ControlText(window.m_window, id);
-}
-
-void backend::SetControlText(DialogWindow& window, int id, std::u16string_view text)
-{
-    win32::SetControlText(window.m_window, id, text);
-}
-
-void backend::FocusControl(DialogWindow& window, int id)
-{
-    win32::FocusControl(window.m_window, id);
-}
-
-void backend::ClickControl(DialogWindow& window, int id)
-{
-    win32::ClickControl(window.m_window, id);
 }

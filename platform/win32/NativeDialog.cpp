@@ -3,9 +3,9 @@
 
 #include "platform/win32/Win32.h"
 
-#include "platform/win32/DialogItem.h"
 #include "platform/win32/DialogKeys.h"
 #include "platform/win32/DialogLooks.h"
+#include "platform/win32/DialogRecord.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/NativeDialog.h"
 
@@ -44,11 +44,11 @@ INT_PTR HandleDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_INITDIALOG) {
         // The framework initialises the dialog and places the focus itself once this returns. Out
         // of memory, the item stays with MakeDialog, which finds it missing from the table.
-        auto* item = reinterpret_cast<DialogItem*>(lParam);
+        auto* item = reinterpret_cast<DialogRecord*>(lParam);
         Dialogs().emplace(window, nullptr).first->second.reset(item);
         return FALSE;
     }
-    DialogItem* item = Find(window);
+    DialogRecord* item = Find(window);
     if (item == nullptr)
         return FALSE;
     switch (message) {
@@ -115,7 +115,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-void AppendOnce(HWND window, DialogItem& item)
+void AppendOnce(HWND window, DialogRecord& item)
 {
     if (item.menuAppended)
         return;
@@ -153,7 +153,7 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
     std::vector<std::uint16_t> words = dialogTemplate;
     if (words.size() > 7)
         words[7] &= static_cast<std::uint16_t>(~(WS_VISIBLE >> 16));
-    auto item = std::make_unique<DialogItem>();
+    auto item = std::make_unique<DialogRecord>();
     item->sink = &sink;
     item->valueBoxes = std::move(valueBoxes);
     const HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
@@ -175,7 +175,7 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
         DestroyWindow(window);
         throw std::bad_alloc();
     }
-    DialogItem& entered = *item.release(); // the dialogs' table owns it since WM_INITDIALOG
+    DialogRecord& entered = *item.release(); // the dialogs' table owns it since WM_INITDIALOG
     SetWindowSubclass(window, DpiProc, 1, 0);
     ApplyFonts(window, entered, WindowDpi(window), false);
     AlignValueBoxes(window, entered);
@@ -207,7 +207,7 @@ void DestroyDialog(Window* window)
     const auto it = dialogs.find(hwnd);
     if (it == dialogs.end())
         return;
-    std::unique_ptr<DialogItem> item = std::move(it->second);
+    std::unique_ptr<DialogRecord> item = std::move(it->second);
     dialogs.erase(it);
     // Hidden before destroyed, so that the system activates the owner, not some other window.
     SetWindowPos(
@@ -252,7 +252,7 @@ void CentreDialog(Window* window)
 
 void ShowDialog(Window* window)
 {
-    if (DialogItem* item = Find(H(window)))
+    if (DialogRecord* item = Find(H(window)))
         AppendOnce(H(window), *item);
     ShowWindow(H(window), SW_SHOWNORMAL);
 }
@@ -260,7 +260,7 @@ void ShowDialog(Window* window)
 int RunModal(Window* window)
 {
     const HWND hwnd = H(window);
-    DialogItem* item = Find(hwnd);
+    DialogRecord* item = Find(hwnd);
     if (item == nullptr)
         return -1;
     item->ended = false;
@@ -302,7 +302,7 @@ int RunModal(Window* window)
 
 void EndModal(Window* window, int code)
 {
-    if (DialogItem* item = Find(H(window))) {
+    if (DialogRecord* item = Find(H(window))) {
         item->ended = true;
         item->code = code;
         // Wakes the loop, which may be waiting for a message.
@@ -312,7 +312,7 @@ void EndModal(Window* window, int code)
 
 bool DeferToSystem(Window* window, unsigned message)
 {
-    DialogItem* item = Find(H(window));
+    DialogRecord* item = Find(H(window));
     if (item == nullptr || item->dispatching != message)
         return false;
     item->useDefault = true;

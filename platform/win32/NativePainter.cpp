@@ -1,6 +1,7 @@
 #include "platform/win32/NativePainter.h"
 
-#include "platform/win32/DialogItem.h"
+#include "platform/win32/DialogPaint.h"
+#include "platform/win32/DialogRecord.h"
 #include "platform/win32/Handles.h"
 
 namespace win32 {
@@ -14,14 +15,14 @@ Icon* LoadProgramIcon(int resourceId, bool big)
 
 Painter* OpenPaint(Window* window)
 {
-    DialogItem* item = Find(H(window));
-    if (item == nullptr || item->painting)
+    DialogRecord* record = Find(H(window));
+    if (record == nullptr || record->painting)
         return nullptr;
-    item->painter.window = H(window);
-    if (::BeginPaint(item->painter.window, &item->painter.paint) == nullptr)
+    record->painter.window = H(window);
+    if (::BeginPaint(record->painter.window, &record->painter.paint) == nullptr)
         return nullptr;
-    item->painting = true;
-    return &item->painter;
+    record->painting = true;
+    return &record->painter;
 }
 
 void ClosePaint(Painter* painter)
@@ -29,8 +30,8 @@ void ClosePaint(Painter* painter)
     if (painter == nullptr)
         return;
     ::EndPaint(painter->window, &painter->paint);
-    if (DialogItem* item = Find(painter->window))
-        item->painting = false;
+    if (DialogRecord* record = Find(painter->window))
+        record->painting = false;
 }
 
 void PaintIcon(Painter* painter, int x, int y, Icon* icon)

@@ -2,15 +2,15 @@
 // NativeFiles.h and NativeLooks.h. No system header here.
 
 #include "platform/Backend.h"
+#include "platform/SkinManager.h"
 #include "platform/win32/NativeFiles.h"
 #include "platform/win32/NativeLooks.h"
 #include "platform/win32/StyleSheet.h"
 
 bool backend::LoadStyleFile(const std::u16string& path)
 {
-    // A sheet larger than this is no style file of ours.
-    constexpr std::size_t kMaxStyleBytes = 1024 * 1024;
-    const std::optional<std::u16string> sheet = win32::ReadTextFile(path, kMaxStyleBytes);
+    const std::optional<std::u16string> sheet
+        = win32::ReadTextFile(path, CXTPSkinManager::kMaxStyleFileBytes);
     if (!sheet)
         return false;
     const std::optional<StyleLooks> looks = ParseStyleSheet(*sheet);

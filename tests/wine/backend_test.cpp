@@ -153,46 +153,66 @@ TEST(ValueBoxes, TakeTheLabelsLookFromTheStyleFile)
 // --- Fonts and DPI ----------------------------------------------------------------------------------
 
 // The style's size is for the window's DPI, and stays so when the window moves to a monitor of
-// another scale: its fonts come back after the dialog manager's own, at the DPI the message gives.
+// another scale. The dialog manager of Windows 10 and 11 first gives every control the template's
+// font made anew for the new DPI, and the style's font is made from that; Wine's does not, and the
+// control still has the window's own font, made for the DPI before: a rule without a size then
+// scales that font's height by the two DPIs.
 TEST(StyleFonts, FollowTheWindowsDpi)
 {
-    UseStyle(u"QLabel, QPushButton, QGroupBox { font-family: Tahoma; font-size: 12pt }");
-    ProgramDialog main(ProgramDialogKind::Main);
-    ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
-    const HWND dialog = Handle(main);
-    const HWND year = GetDlgItem(dialog, IDC_EDIT_YEAR);
+    constexpr char16_t kSized[] = u"QLabel, QPushButton, QGroupBox { font-family: Tahoma; font-size: 12pt }";
+    constexpr char16_t kFaceOnly[] = u"QLabel, QPushButton, QGroupBox { font-family: Tahoma }";
     // 12 pt is 16 px at 96 dpi and 24 px at 144; the template's 9 pt, 12 and 18.
     const struct {
-        UINT dpi;
-        LONG styled, edit;
-    } steps[] = {{96, -16, -12}, {144, -24, -18}, {96, -16, -12}};
-    std::vector<HFONT> templateFonts;
-    std::set<HFONT> earlier;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.dpi);
-        if (&step != &steps[0]) {
-            templateFonts.push_back(SendTemplateFont(dialog, 9, step.dpi));
-            SendDpiChanged(dialog, step.dpi);
+        const char* name;
+        const char16_t* sheet;
+        bool templateFontResent;
+        LONG styled96, styled144, edit144;
+    } cases[] = {
+        {"a size, the template's font resent", kSized, true, -16, -24, -18},
+        {"a size, the window's own font kept", kSized, false, -16, -24, -12},
+        {"no size, the template's font resent", kFaceOnly, true, -12, -18, -18},
+        {"no size, the window's own font kept", kFaceOnly, false, -12, -18, -12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseStyle(c.sheet);
+        ProgramDialog main(ProgramDialogKind::Main);
+        ASSERT_EQ(main.Create(), ProgramDialog::Made::Yes);
+        const HWND dialog = Handle(main);
+        const HWND year = GetDlgItem(dialog, IDC_EDIT_YEAR);
+        const struct {
+            UINT dpi;
+            LONG styled, edit;
+        } steps[] = {{96, c.styled96, -12}, {144, c.styled144, c.edit144}, {96, c.styled96, -12}};
+        std::vector<HFONT> templateFonts;
+        std::set<HFONT> earlier;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.dpi);
+            if (&step != &steps[0]) {
+                if (c.templateFontResent)
+                    templateFonts.push_back(SendTemplateFont(dialog, 9, step.dpi));
+                SendDpiChanged(dialog, step.dpi);
+            }
+            std::set<HFONT> styled;
+            for (HWND child : Children(dialog)) {
+                const int id = GetDlgCtrlID(child);
+                if (ClassName(child) == L"Edit" && id != IDC_STATIC_TIME && id != IDC_STATIC_REVERSE_TIME)
+                    continue;
+                const Face face = FaceOf(FontOf(child));
+                EXPECT_EQ(face.name, L"Tahoma") << "control " << id << ": " << Narrow(face.name);
+                EXPECT_EQ(face.height, step.styled) << "control " << id;
+                styled.insert(FontOf(child));
+            }
+            // An edit box has no rule: it keeps the template's font, as the dialog manager made it.
+            EXPECT_EQ(FaceOf(FontOf(year)).height, step.edit);
+            for (HFONT old : earlier)
+                EXPECT_EQ(GetObjectType(old), 0u) << "a font made for the DPI before is left";
+            earlier = styled;
         }
-        std::set<HFONT> styled;
-        for (HWND child : Children(dialog)) {
-            const int id = GetDlgCtrlID(child);
-            if (ClassName(child) == L"Edit" && id != IDC_STATIC_TIME && id != IDC_STATIC_REVERSE_TIME)
-                continue;
-            const Face face = FaceOf(FontOf(child));
-            EXPECT_EQ(face.name, L"Tahoma") << "control " << GetDlgCtrlID(child) << ": " << Narrow(face.name);
-            EXPECT_EQ(face.height, step.styled) << "control " << GetDlgCtrlID(child);
-            styled.insert(FontOf(child));
-        }
-        // An edit box has no rule: it keeps the template's font, as the dialog manager made it.
-        EXPECT_EQ(FaceOf(FontOf(year)).height, step.edit);
-        for (HFONT old : earlier)
-            EXPECT_EQ(GetObjectType(old), 0u) << "a font made for the DPI before is left";
-        earlier = styled;
+        main.Destroy();
+        for (HFONT font : templateFonts)
+            DeleteObject(font);
     }
-    main.Destroy();
-    for (HFONT font : templateFonts)
-        DeleteObject(font);
 }
 
 // The fonts made for a dialog go with it: the about box opened and closed any number of times

@@ -5,10 +5,10 @@
 // same process for every local time around every change from 1970 to 2040.
 //
 // The zone settings load once per process: tests/wine/CMakeLists.txt runs this program once per
-// zone, with a filter selecting that zone's suite; run by hand, the suites of other zones skip
-// themselves (under CTest a zone that did not arrive fails them). The zones whose Windows rule
-// changes at a New Year are loaded by name (host_zone::UseWindowsZone), whatever Wine picked, and
-// one process judges every zone Windows lists around every New Year.
+// zone, with a filter selecting that zone's suite; a suite whose zone did not arrive fails, by hand
+// too, unless ZOV_ALLOW_SKIP=1 makes it skip itself. The zones whose Windows rule changes at a New
+// Year are loaded by name (host_zone::UseWindowsZone), whatever Wine picked, and one process judges
+// every zone Windows lists around every New Year.
 
 #include "narrow.h"
 #include "tests/support/Prerequisite.h"

@@ -1,7 +1,9 @@
 #pragma once
-// What the system half keeps for each dialog window beside the system's own data, and the table of
-// them all (Win32.h says how the halves meet).
+// What the system half keeps for each dialog window beside the system's own data (one record per
+// dialog; its controls, the system's "dialog items", have none), and the table of them all
+// (Win32.h says how the halves meet).
 
+#include "platform/win32/DialogPaint.h"
 #include "platform/win32/StyleSheet.h"
 #include "platform/win32/Win32.h"
 
@@ -14,18 +16,12 @@ namespace win32 {
 
 class WindowSink;
 
-// One BeginPaint..EndPaint of one window: NativePainter.h's Painter.
-struct Painter {
-    HWND window = nullptr;
-    PAINTSTRUCT paint {};
-};
-
-struct DialogItem {
-    DialogItem() = default;
-    DialogItem(const DialogItem&) = delete;
-    DialogItem& operator=(const DialogItem&) = delete;
+struct DialogRecord {
+    DialogRecord() = default;
+    DialogRecord(const DialogRecord&) = delete;
+    DialogRecord& operator=(const DialogRecord&) = delete;
     // The window's controls have let go of its fonts by now: the dialog's own go after its children.
-    ~DialogItem()
+    ~DialogRecord()
     {
         for (const HFONT font : fonts)
             if (font != nullptr)
@@ -50,8 +46,8 @@ struct DialogItem {
 };
 
 // Every dialog window of the process, with what it keeps beside the system's own data.
-std::map<HWND, std::unique_ptr<DialogItem>>& Dialogs();
+std::map<HWND, std::unique_ptr<DialogRecord>>& Dialogs();
 // Null for a window that is no dialog of ours (or no longer one).
-DialogItem* Find(HWND window);
+DialogRecord* Find(HWND window);
 
 } // namespace win32

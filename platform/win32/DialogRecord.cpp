@@ -1,14 +1,14 @@
-#include "platform/win32/DialogItem.h"
+#include "platform/win32/DialogRecord.h"
 
 namespace win32 {
 
-std::map<HWND, std::unique_ptr<DialogItem>>& Dialogs()
+std::map<HWND, std::unique_ptr<DialogRecord>>& Dialogs()
 {
-    static std::map<HWND, std::unique_ptr<DialogItem>> dialogs;
+    static std::map<HWND, std::unique_ptr<DialogRecord>> dialogs;
     return dialogs;
 }
 
-DialogItem* Find(HWND window)
+DialogRecord* Find(HWND window)
 {
     auto& dialogs = Dialogs();
     const auto it = dialogs.find(window);
