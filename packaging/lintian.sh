@@ -76,8 +76,10 @@ echo "-- _FORTIFY_SOURCE=2 or above in all $(grep -c '"command"' "$commands") co
 # hardening-check 2.25 (Debian 13) also looks for arm64's branch protection (the BTI and PAC note
 # that -mbranch-protection leaves), which no program of another architecture can carry; earlier
 # ones have no such check, nor the option that skips it.
+# Its help ends with status 1.
 skipped=(--nocfprotection)
-if [[ $(dpkg --print-architecture) != arm64 ]] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+options=$(hardening-check --help 2>&1 || true)
+if [[ $(dpkg --print-architecture) != arm64 && $options == *--nobranchprotection* ]]; then
     skipped+=(--nobranchprotection)
 fi
 checked_programs=(/usr/bin/zov-oziror)
