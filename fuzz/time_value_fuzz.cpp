@@ -23,6 +23,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +162,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const char* zone = std::getenv("ZOV_FUZZ_TZ");
     if (zone == nullptr || *zone == '\0')
         zone = "CST-8";
+    // A zone name whose file is missing would fuzz UTC under its name: the C library says nothing.
+    if (std::strchr(zone, '/') != nullptr && std::strchr(zone, ',') == nullptr) {
+        const char* dir = std::getenv("TZDIR");
+        const std::string file
+            = std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + '/' + zone;
+        if (access(file.c_str(), R_OK) != 0) {
+            std::fprintf(stderr,
+                "the zone file %s is missing (Debian: tzdata; right/ zones: tzdata-legacy)\n", file.c_str());
+            std::exit(1);
+        }
+    }
     setenv("TZ", zone, 1);
     tzset();
     g_fixedZone = std::strcmp(zone, "CST-8") == 0;

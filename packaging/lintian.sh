@@ -73,6 +73,15 @@ PYTHON
 ) || fail "cannot read $commands"
 [[ -z $unfortified ]] || fail "compiled without _FORTIFY_SOURCE=2 or above and optimisation: $unfortified"
 echo "-- _FORTIFY_SOURCE=2 or above in all $(grep -c '"command"' "$commands") compile commands"
+# hardening-check 2.25 (Debian 13) also looks for arm64's branch protection (the BTI and PAC note
+# that -mbranch-protection leaves), which no program of another architecture can carry; earlier
+# ones have no such check, nor the option that skips it.
+# Its help ends with status 1.
+skipped=(--nocfprotection)
+options=$(hardening-check --help 2>&1 || true)
+if [[ $(dpkg --print-architecture) != arm64 && $options == *--nobranchprotection* ]]; then
+    skipped+=(--nobranchprotection)
+fi
 checked_programs=(/usr/bin/zov-oziror)
 with_checks=()
 tree=$(mktemp -d "${TMPDIR:-/tmp}/zov-hardening.XXXXXX")
@@ -83,8 +92,8 @@ while IFS= read -r -d '' file; do
     [[ $(head -c 4 "$file") == $'\x7fELF' ]] || continue
     executables=$((executables + 1))
     installed=${file#"$tree"}
-    report=$(hardening-check --nocfprotection --nofortify "$file") || { echo "$report"; fail "hardening-check: $installed"; }
-    fortify=$(hardening-check --nocfprotection "$file" | grep '^ Fortify Source functions:') || true
+    report=$(hardening-check "${skipped[@]}" --nofortify "$file") || { echo "$report"; fail "hardening-check: $installed"; }
+    fortify=$(hardening-check "${skipped[@]}" "$file" | grep '^ Fortify Source functions:') || true
     [[ $fortify != *": yes"* ]] || with_checks+=("$installed")
     echo "${report/"$tree"/}"
 done < <(find "$tree" -type f -perm -u+x -print0 | sort -z)

@@ -504,12 +504,18 @@ int Drive()
     }
     std::vector<std::string> all = zones;
     all.insert(all.end(), std::begin(kRuleStrings), std::end(kRuleStrings));
+    // Without its file a right/ zone would be swept as UTC, the C library saying nothing.
+    bool missing = false;
     for (const char* zone : kLeapSecondZones) {
-        if (std::filesystem::exists(ZoneDirectory() / zone))
-            all.emplace_back(zone);
-        else
-            std::fprintf(stderr, "%s is missing: its leap seconds are not checked\n", zone);
+        if (!std::filesystem::exists(ZoneDirectory() / zone)) {
+            std::fprintf(stderr, "the zone file %s is missing (Debian: tzdata-legacy, or tzdata up to 12)\n",
+                (ZoneDirectory() / zone).c_str());
+            missing = true;
+        }
     }
+    if (missing)
+        return 1;
+    all.insert(all.end(), std::begin(kLeapSecondZones), std::end(kLeapSecondZones));
 
     const std::size_t jobs = std::max(1u, std::thread::hardware_concurrency());
     Totals totals;

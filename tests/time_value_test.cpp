@@ -29,6 +29,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -90,6 +91,26 @@ std::string StartTzText()
     return StartTz() ? "TZ=\"" + *StartTz() + "\"" : std::string("TZ unset");
 }
 
+// A named zone's file: "" for a rule string (no '/' before its first ','), which needs none. Without
+// the file the C library converts in UTC and says nothing, so a missing one fails the test rather
+// than let it compare wrong values.
+std::string ZoneFileNeeded(const char* zone)
+{
+    const std::string_view value(zone);
+    const std::size_t slash = value.find('/');
+    if (slash == std::string_view::npos || slash > value.find(','))
+        return {};
+    const char* dir = std::getenv("TZDIR");
+    const std::filesystem::path file
+        = std::filesystem::path(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") / zone;
+    if (std::filesystem::exists(file))
+        return {};
+    // Debian 13 moved the zones whose clock counts leap seconds out of tzdata.
+    const bool leapSeconds = value.rfind("right/", 0) == 0;
+    return "needs the zone file " + file.string()
+        + " (Debian: " + (leapSeconds ? "tzdata-legacy, or tzdata up to Debian 12" : "tzdata") + ")";
+}
+
 // Under CTest, which starts each zone's process in its zone, another zone fails the test.
 #define REQUIRE_ZONE(zone)                                                                                   \
     do {                                                                                                     \
@@ -97,16 +118,10 @@ std::string StartTzText()
             ZOV_MISSING_PREREQUISITE("needs a process started with TZ "                                      \
                 << (zone) << " (ctest runs it so); this one has " << StartTzText());                         \
         }                                                                                                    \
+        if (const std::string needed = ZoneFileNeeded(zone); !needed.empty()) {                              \
+            ZOV_MISSING_PREREQUISITE(needed);                                                                \
+        }                                                                                                    \
     } while (0)
-
-// Named zones come from the tz database (Debian: package tzdata).
-void RequireZoneFile(const char* name)
-{
-    const char* dir = std::getenv("TZDIR");
-    const std::filesystem::path file
-        = std::filesystem::path(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") / name;
-    ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing: install the tzdata package";
-}
 
 // ------------------------------------------------------------------------------------------------
 // Helpers
@@ -1094,24 +1109,8 @@ ZONE_FIXTURE(Est5, kEst5);
 ZONE_FIXTURE(Hst10, kHst10);
 ZONE_FIXTURE(UsEastern, kUsEastern);
 ZONE_FIXTURE(HostTz, kUnsetZone);
-
-class Moscow : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_ZONE(kMoscow);
-        RequireZoneFile("Europe/Moscow");
-    }
-};
-
-class Shanghai : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_ZONE(kShanghai);
-        RequireZoneFile("Asia/Shanghai");
-    }
-};
+ZONE_FIXTURE(Moscow, kMoscow);
+ZONE_FIXTURE(Shanghai, kShanghai);
 
 constexpr std::int64_t kSparseStep = 7777777; // about 90 days, not a multiple of any clock unit
 constexpr std::int64_t kYear2040 = 2208988800;

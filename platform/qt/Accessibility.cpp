@@ -52,9 +52,10 @@ QString StripAmpersands(QString text)
     return text;
 }
 
-// A window's controls in template order, kept for the interfaces of the window and its groups.
+// A window's controls in template order, kept for the interfaces of the window and its groups. Its
+// own meta-object is what findChild tells it by (Qt 6.8 refuses a class without one).
 class AccessibleTree final : public QObject {
-    Q_OBJECT // findChild matches by class (Qt 6.8 refuses a class without its own meta-object)
+    Q_OBJECT
 
 public:
     AccessibleTree(QWidget& window, const std::vector<QWidget*>& controls)
