@@ -1,8 +1,9 @@
 // The time value on Windows. Local time comes from the Windows zone's rule for each year when TZ
 // is unset (the host's TZ is given to Wine, which picks the Windows zone from it, and taken out of
 // the Windows environment), and from TZ as the C runtime reads it when TZ is set. Judged against
-// the tz database's own values for a few instants, and against what Windows itself says in the
-// same process for every local time around every change from 1970 to 2040.
+// the tz database's own values for a few instants and around every New Year (tz_new_years.inc), and
+// against what Windows itself says in the same process for every local time around every change
+// from 1970 to 2040.
 //
 // The zone settings load once per process: tests/wine/CMakeLists.txt runs this program once per
 // zone, with a filter selecting that zone's suite; run by hand, the suites of other zones skip
