@@ -36,9 +36,9 @@ namespace backend {
 // --- The application ------------------------------------------------------------------------------
 
 // Starts the toolkit for the process (whose executable is `programName`, argv[0], possibly null;
-// nothing else of the command line is read), calls app.CallAppStart() once and returns the
-// process's exit status, which that gives. Before that, a process that cannot open any window says so (with app.GetTitle()) and
-// returns non-zero.
+// nothing else of the command line is read), calls app.CallAppStart() once and returns the exit
+// status that gives. Before that, a process that cannot open any window says so (with
+// app.GetTitle()) and returns non-zero.
 int RunApplication(CWinApp& app, char* programName);
 
 // Full path of the running executable as the system names it (Linux's has its symbolic links

@@ -19,7 +19,8 @@ void WriteToStandardError(std::u16string_view caption, std::u16string_view text)
     const auto put = [](std::u16string_view units) {
         for (std::size_t i = 0; i < units.size(); ++i) {
             char32_t c = units[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00
+                && units[i + 1] < 0xE000)
                 c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
             if (c < 0x80) {
                 std::fputc(static_cast<int>(c), stderr);

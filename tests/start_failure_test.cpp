@@ -109,7 +109,7 @@ TEST_P(StartFailure, IsReportedAndTheProcessEndsWithAFailure)
     EXPECT_EQ(app.boxes[0].onTop, row.systemModal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, StartFailure, testing::ValuesIn(kRows), [](const testing::TestParamInfo<Row>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Start, StartFailure, testing::ValuesIn(kRows),
+    [](const testing::TestParamInfo<Row>& param) { return param.param.name; });
 
 } // namespace

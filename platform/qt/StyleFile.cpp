@@ -64,8 +64,8 @@ QString WithoutOversizedFonts(QString sheet)
         const qsizetype colon = declaration.indexOf(u':');
         const QString property = declaration.left(colon).trimmed().toLower();
         if (colon > 0 && (property == u"font-size" || property == u"font")) {
-            const QStringList tokens
-                = declaration.mid(colon + 1).split(QRegularExpression(QStringLiteral("[\\s,/]+")), Qt::SkipEmptyParts);
+            const QStringList tokens = declaration.mid(colon + 1).split(
+                QRegularExpression(QStringLiteral("[\\s,/]+")), Qt::SkipEmptyParts);
             for (const QString& token : tokens) {
                 const std::optional<double> points = TokenPoints(token);
                 if (points && *points > CXTPSkinManager::kMaxFontPoints) {

@@ -95,8 +95,9 @@ std::uint32_t FileAttributes(const std::u16string& path)
         return INVALID_FILE_ATTRIBUTES;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // A link counts by what it leads to: a dangling one is no entry.
-        const OpenFile target(CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const OpenFile target(
+            CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info {};
         if (!target.IsOpen() || !GetFileInformationByHandle(target.Handle(), &info))
             return INVALID_FILE_ATTRIBUTES;

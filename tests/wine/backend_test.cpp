@@ -181,9 +181,11 @@ private:
             GetDlgItemTextW(window, 0xFFFF, text, 1024);
             HICON icon = nullptr;
             for (HWND child : Children(window))
-                if (ClassName(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                if (ClassName(child) == L"Static"
+                    && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
                     icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-            s_boxes->push_back({caption, text, icon, (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
+            s_boxes->push_back(
+                {caption, text, icon, (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
             PostMessageW(window, WM_COMMAND, IDOK, 0);
         }
         return CallNextHookEx(s_hook, code, wParam, lParam);
@@ -454,7 +456,8 @@ TEST(OutOfMemory, TheLinkIsMadeWholeOrNotAtAll)
                     GetCurrentThreadId(),
                     [](HWND window, LPARAM data) -> BOOL {
                         const auto* counted = reinterpret_cast<std::pair<HWND, int*>*>(data);
-                        if (ClassName(window) == L"tooltips_class32" && GetWindow(window, GW_OWNER) == counted->first)
+                        if (ClassName(window) == L"tooltips_class32"
+                            && GetWindow(window, GW_OWNER) == counted->first)
                             ++*counted->second;
                         return TRUE;
                     },
@@ -493,7 +496,8 @@ TEST(OutOfMemory, TheStyleFileIsClosedWhenItsReadingFails)
     EXPECT_THROW(static_cast<void>(win32::ReadTextFile(name, 1 << 20)), std::bad_alloc);
     g_failNextAllocation = false;
     // The reader shares its file for reading only: a writer is refused while it is open.
-    const HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE writer
+        = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "the file is still open (error " << GetLastError() << ")";
     if (writer != INVALID_HANDLE_VALUE)
         CloseHandle(writer);
@@ -516,8 +520,8 @@ TEST(StartFailureReport, IsTheFrameworksAndTheProgramFails)
         bool topmost;
     } rows[] = {
         {"out of memory", StartFailure::OutOfMemory, L"内存不足。", IDI_EXCLAMATION, true},
-        {"a failure code without a text", StartFailure::FailureCodeWithoutText, L"内部应用程序出错。", IDI_HAND,
-            false},
+        {"a failure code without a text", StartFailure::FailureCodeWithoutText, L"内部应用程序出错。",
+            IDI_HAND, false},
         {"a foreign exception", StartFailure::Foreign, L"内部应用程序出错。", IDI_HAND, false},
         {"a user exception", StartFailure::User, nullptr, nullptr, false},
     };
