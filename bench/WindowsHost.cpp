@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <map>
+#include <vector>
+
 namespace windows_host {
 namespace {
 
@@ -16,6 +19,58 @@ DYNAMIC_TIME_ZONE_INFORMATION& Zone()
 }
 
 volatile WORD g_sink; // keeps the answers observable
+
+// Each year's rule, asked once, as the time value asks it.
+const TIME_ZONE_INFORMATION& RuleOf(int year)
+{
+    static std::map<int, TIME_ZONE_INFORMATION> rules;
+    auto [at, added] = rules.try_emplace(year);
+    if (added)
+        GetTimeZoneInformationForYear(static_cast<USHORT>(year), &Zone(), &at->second);
+    return at->second;
+}
+
+SYSTEMTIME SystemTimeOf(std::int64_t instant)
+{
+    constexpr std::int64_t kFileTimeEpoch = 11644473600; // seconds from 1601-01-01 to 1970-01-01
+    const auto ticks = static_cast<ULONGLONG>((instant + kFileTimeEpoch) * 10000000);
+    const FILETIME fileTime {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME utc {};
+    FileTimeToSystemTime(&fileTime, &utc);
+    return utc;
+}
+
+// The calendar year the clock shows at an instant by one year's rule.
+int YearShownBy(int ruleYear, const SYSTEMTIME& utc)
+{
+    SYSTEMTIME local {};
+    SystemTimeToTzSpecificLocalTime(&RuleOf(ruleYear), &utc, &local);
+    return local.wYear;
+}
+
+// Windows keys its rules by the local calendar year, as the time value reads them
+// (time/HostZoneWin32.cpp): year Y's rule holds from the instant at which, under year Y-1's rule,
+// the clock reaches Y-01-01 00:00. Near a New Year the UTC year is another.
+int LocalYear(const SYSTEMTIME& utc)
+{
+    const int year = utc.wYear;
+    if (YearShownBy(year, utc) > year)
+        return year + 1;
+    if (YearShownBy(year - 1, utc) < year)
+        return year - 1;
+    return year;
+}
+
+struct Question {
+    SYSTEMTIME utc;
+    const TIME_ZONE_INFORMATION* rule;
+};
+
+std::vector<Question>& Prepared()
+{
+    static std::vector<Question> questions;
+    return questions;
+}
 
 } // namespace
 
@@ -43,22 +98,22 @@ void AskRuleForYear(int year)
     g_sink = rule.DaylightDate.wMonth;
 }
 
-void AskLocalTime(std::int64_t instant)
+void PrepareLocalTimes(std::int64_t first, int count, std::int64_t step)
 {
-    constexpr std::int64_t kFileTimeEpoch = 11644473600; // seconds from 1601-01-01 to 1970-01-01
-    const auto ticks = static_cast<ULONGLONG>((instant + kFileTimeEpoch) * 10000000);
-    const FILETIME fileTime {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    SYSTEMTIME utc {};
-    SYSTEMTIME local {};
-    FileTimeToSystemTime(&fileTime, &utc);
-    // The rule of the first instant's year serves every call: only the question's cost matters here.
-    static TIME_ZONE_INFORMATION rule = [&utc] {
-        TIME_ZONE_INFORMATION r {};
-        GetTimeZoneInformationForYear(utc.wYear, &Zone(), &r);
-        return r;
-    }();
-    SystemTimeToTzSpecificLocalTime(&rule, &utc, &local);
-    g_sink = local.wHour;
+    Prepared().clear();
+    for (int i = 0; i < count; ++i) {
+        const SYSTEMTIME utc = SystemTimeOf(first + i * step);
+        Prepared().push_back({utc, &RuleOf(LocalYear(utc))});
+    }
+}
+
+void AskPreparedLocalTimes()
+{
+    for (const Question& question : Prepared()) {
+        SYSTEMTIME local {};
+        SystemTimeToTzSpecificLocalTime(question.rule, &question.utc, &local);
+        g_sink = local.wHour;
+    }
 }
 
 } // namespace windows_host

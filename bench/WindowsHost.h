@@ -13,11 +13,13 @@ namespace windows_host {
 // The Windows zone's key name ("Eastern Standard Time"), empty when it has none.
 [[nodiscard]] std::wstring ZoneKey();
 
-// Each of the questions the time value asks the host, once: the zone's rule for a year
+// Each of the questions the time value asks the host: the zone's rule for a year
 // (GetTimeZoneInformationForYear), which it asks once per year, and the local time of an instant
-// by that rule (SystemTimeToTzSpecificLocalTime), which it asks about 680 times to fill a part of
-// its cache.
+// by the rule of the instant's local year (SystemTimeToTzSpecificLocalTime), which it asks about
+// 680 times to fill a part of its cache. The local time questions are prepared first, each
+// instant's local year and rule found then, so that asking them costs the questions alone.
 void AskRuleForYear(int year);
-void AskLocalTime(std::int64_t instant);
+void PrepareLocalTimes(std::int64_t first, int count, std::int64_t step);
+void AskPreparedLocalTimes();
 
 } // namespace windows_host

@@ -3,7 +3,7 @@
 // framework and defined once per system by the backend linked into the program (platform/qt/ on
 // Linux; a Win32 backend beside it on Windows). The framework includes no backend header and no
 // toolkit header; a backend calls back only through the framework's public operations: CDialog's
-// SendMessage, FilterDialogMessage, GetTemplate, GetSystemMenu and HasEnded, CWinApp's OnAppStart
+// SendMessage, FilterDialogMessage, GetTemplate, GetSystemMenu and HasEnded, CWinApp's CallAppStart
 // and GetTitle, CXTHyperLink's Follow.
 //
 // A dialog's window, a link and a painter are the backend's own types, opaque here: each backend
@@ -36,9 +36,9 @@ namespace backend {
 // --- The application ------------------------------------------------------------------------------
 
 // Starts the toolkit for the process (whose executable is `programName`, argv[0], possibly null;
-// nothing else of the command line is read), calls app.OnAppStart() once and returns the process's
-// exit status. Before that, a process that cannot open any window says so (with app.GetTitle()) and
-// returns non-zero.
+// nothing else of the command line is read), calls app.CallAppStart() once and returns the exit
+// status that gives. Before that, a process that cannot open any window says so (with
+// app.GetTitle()) and returns non-zero.
 int RunApplication(CWinApp& app, char* programName);
 
 // Full path of the running executable as the system names it (Linux's has its symbolic links

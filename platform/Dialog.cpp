@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char16_t kInternalError[] = u"内部应用程序出错。";
-
 char16_t AsciiUpper(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
@@ -62,6 +60,10 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, CDialog* parent)
 CDialog::~CDialog()
 {
     DestroyWindow();
+    // A window that was never made leaves the record for DestroyWindow to keep: it must not outlive
+    // the dialog.
+    if (GetApp() && GetApp()->m_pMainWnd == this)
+        GetApp()->m_pMainWnd = nullptr;
 }
 
 const MessageMap* CDialog::GetThisMessageMap()
@@ -106,12 +108,8 @@ bool CDialog::CreateWindowFromTemplate()
     bool focusFirst = true;
     try {
         focusFirst = OnDialogInit();
-    } catch (const CUserException&) {
-    } catch (const CException& e) {
-        const std::u16string text = e.GetErrorMessage();
-        ReportException(text.empty() ? kInternalError : text, MB_ICONERROR);
-    } catch (const std::bad_alloc&) {
-        ReportException(u"内存不足。", MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    } catch (...) {
+        ReportEscapedException(std::current_exception(), FailureBox::WindowProcedure);
     }
     m_current = saved;
     if (!m_window)
@@ -180,16 +178,8 @@ LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT ke
     try {
         if (!DispatchToMap(m, result))
             result = DefaultHandling(m);
-    } catch (const CUserException&) {
-    } catch (const CMemoryException& e) {
-        ReportException(e.GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-    } catch (const CException& e) {
-        const std::u16string text = e.GetErrorMessage();
-        ReportException(text.empty() ? kInternalError : text, MB_ICONERROR);
-    } catch (const std::bad_alloc&) {
-        ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     } catch (...) {
-        ReportException(kInternalError, MB_ICONERROR);
+        ReportEscapedException(std::current_exception(), FailureBox::WindowProcedure);
     }
     m_current = saved;
     return result;
@@ -197,16 +187,7 @@ LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT ke
 
 void CDialog::ReportOutOfMemory()
 {
-    ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-}
-
-void CDialog::ReportException(std::u16string_view text, UINT type)
-{
-    try {
-        AppMessageBox(text, type);
-    } catch (...) {
-        // Reporting itself failed (memory); there is nobody left to tell.
-    }
+    ReportEscapedException(std::make_exception_ptr(CMemoryException()), FailureBox::WindowProcedure);
 }
 
 LRESULT CDialog::Default()
@@ -313,13 +294,8 @@ bool CDialog::ExchangeData(bool save)
     try {
         FieldExchange(context);
         return true;
-    } catch (const CUserException&) {
-        return false;
-    } catch (const CException& e) {
-        const std::u16string text = e.GetErrorMessage();
-        ReportException(text.empty() ? kInternalError : text, MB_ICONEXCLAMATION);
-    } catch (const std::bad_alloc&) {
-        ReportException(CMemoryException().GetErrorMessage(), MB_ICONEXCLAMATION);
+    } catch (...) {
+        ReportEscapedException(std::current_exception(), FailureBox::Exchange);
     }
     return false;
 }

@@ -115,7 +115,6 @@ private:
 
     bool CreateWindowFromTemplate();
     LRESULT DefaultHandling(const Message& message);
-    void ReportException(std::u16string_view text, UINT type);
 
     const DialogTemplate& m_template;
     CDialog* m_parent;

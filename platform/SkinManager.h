@@ -16,6 +16,10 @@ public:
 
     // Larger style files are refused unread, by both backends.
     static constexpr std::int64_t kMaxStyleFileBytes = 1 << 20;
+    // The largest font size a style file may give, in points (pixels count at 96 to the inch): the
+    // largest that Microsoft Word takes, a size in twentieths of a point that fits a signed 16-bit
+    // count (32767 / 20). A larger one is an invalid value, passed over like the rule's others.
+    static constexpr int kMaxFontPoints = 1638;
 };
 
 // Creates the manager on the first call; the same manager afterwards, until the process ends.

@@ -80,6 +80,18 @@ void CWinApp::OnHelp()
         AppMessageBox(kHelpFailed, MB_OK | MB_ICONEXCLAMATION);
 }
 
+int CWinApp::CallAppStart()
+{
+    try {
+        OnAppStart();
+        return 0;
+    } catch (...) {
+        // The dialogs have gone with the unwinding; a user started from a menu still sees why.
+        ReportEscapedException(std::current_exception(), FailureBox::WindowProcedure);
+        return 1;
+    }
+}
+
 int CWinApp::Run(char* programName)
 {
     InitFromModule();

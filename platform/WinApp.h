@@ -33,6 +33,11 @@ public:
     // The framework's standard help handler (ID_HELP).
     void OnHelp();
 
+    // OnAppStart, for the backend's start once the toolkit runs. What escapes it is reported as
+    // the framework reports every escaped exception (ReportEscapedException), and the result is
+    // the process's exit status: 0, or 1 after such a failure.
+    int CallAppStart();
+
     // The entry point: title, toolkit start, OnAppStart, exit. Returns the process exit status.
     // Only the program's name (argv[0], may be null) is taken from the command line.
     int Run(char* programName);

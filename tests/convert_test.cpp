@@ -317,4 +317,82 @@ TEST(ConvertReport, EscapedFailuresAreReportedAndTheDialogCarriesOn)
     }
 }
 
+// What escapes a dialog's initialisation is reported by the window procedure's rule, what escapes
+// a data exchange by the exchange's own look (always the exclamation icon, never system-modal).
+TEST(EscapedFailures, FromTheInitialisationAndTheExchangeFollowOneRule)
+{
+    class FailingDlg final : public CVelkorDlg {
+    public:
+        std::function<void()> initRaises, exchangeRaises;
+
+    protected:
+        bool OnDialogInit() override
+        {
+            if (initRaises)
+                initRaises();
+            return CVelkorDlg::OnDialogInit();
+        }
+        void FieldExchange(ExchangeContext& context) override
+        {
+            if (exchangeRaises)
+                exchangeRaises();
+            CVelkorDlg::FieldExchange(context);
+        }
+    };
+    enum class Site { Initialisation, Exchange };
+    struct Row {
+        const char* name;
+        Site site;
+        std::function<void()> raise;
+        const char16_t* text;
+        QMessageBox::Icon icon;
+        bool systemModal;
+    };
+    const Row rows[] = {
+        {"memory exception in the initialisation", Site::Initialisation, [] { throw CMemoryException(); },
+            u"内存不足。", QMessageBox::Warning, true},
+        {"bad_alloc in the initialisation", Site::Initialisation, [] { throw std::bad_alloc(); },
+            u"内存不足。", QMessageBox::Warning, true},
+        {"failure code without a text in the initialisation", Site::Initialisation,
+            [] { ThrowFailureCode(static_cast<HRESULT>(0x80004001u)); }, u"内部应用程序出错。",
+            QMessageBox::Critical, false},
+        {"foreign exception in the initialisation", Site::Initialisation,
+            [] { throw std::runtime_error("x"); }, u"内部应用程序出错。", QMessageBox::Critical, false},
+        {"memory exception in the exchange", Site::Exchange, [] { throw CMemoryException(); }, u"内存不足。",
+            QMessageBox::Warning, false},
+        {"bad_alloc in the exchange", Site::Exchange, [] { throw std::bad_alloc(); }, u"内存不足。",
+            QMessageBox::Warning, false},
+        {"failure code without a text in the exchange", Site::Exchange,
+            [] { ThrowFailureCode(static_cast<HRESULT>(0x80004001u)); }, u"内部应用程序出错。",
+            QMessageBox::Warning, false},
+        {"foreign exception in the exchange", Site::Exchange, [] { throw std::runtime_error("x"); },
+            u"内部应用程序出错。", QMessageBox::Warning, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FailingDlg dialog;
+        GetApp()->m_pMainWnd = &dialog;
+        std::vector<ShownMessageBox> shown;
+        bool created = false;
+        bool exchanged = true;
+        if (row.site == Site::Initialisation) {
+            dialog.initRaises = row.raise;
+            shown = WithMessageBoxes([&] { created = dialog.Create(); });
+        } else {
+            created = dialog.Create();
+            dialog.exchangeRaises = row.raise;
+            shown = WithMessageBoxes([&] { exchanged = dialog.ExchangeData(true); });
+            EXPECT_FALSE(exchanged);
+        }
+        EXPECT_TRUE(created);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, ToQString(row.text));
+        EXPECT_EQ(shown[0].title, AppTitle());
+        EXPECT_EQ(shown[0].icon, row.icon);
+        EXPECT_EQ(shown[0].onTop, row.systemModal);
+        dialog.DestroyWindow();
+        GetApp()->m_pMainWnd = nullptr;
+    }
+}
+
 } // namespace

@@ -312,4 +312,43 @@ TEST(StyleFileSelectors, TheDialogsChildSelectorsReachEveryLabelAndEditBox)
     qApp->setStyleSheet(QString());
 }
 
+// A font size beyond the largest the skin kit takes (1638 pt, 2184 px at 96 to the inch) is an
+// invalid value: its declaration is passed over, in the font shorthand too, and the rest of the rule
+// applies. The largest itself is taken.
+TEST(StyleFileFonts, ASizeBeyondTheLargestIsPassedOver)
+{
+    CVelkorDlg plain;
+    ASSERT_TRUE(plain.Create());
+    ProcessEvents();
+    const QFont plainLabel = plain.Window()->findChildren<QLabel*>().front()->font();
+    const QFont plainEdit = EditOf(plain, IDC_EDIT_YEAR)->font();
+    plain.DestroyWindow();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("zunda.style")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QLabel { font-size: 999999pt; color: #102030 }\n"
+               "QLineEdit { font: bold 2185px \"DejaVu Sans\"; color: #405060 }\n"
+               "QPushButton { font-size: 1638pt }\n");
+    file.close();
+    ASSERT_TRUE(XTPSkinManager()->LoadSkin(ToU16(file.fileName()).c_str()));
+
+    CVelkorDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    ProcessEvents();
+    for (QLabel* label : dialog.Window()->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->font().pointSizeF(), plainLabel.pointSizeF()) << label->text().toStdString();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x10, 0x20, 0x30));
+    }
+    QLineEdit* year = EditOf(dialog, IDC_EDIT_YEAR);
+    EXPECT_EQ(year->font().pixelSize(), plainEdit.pixelSize());
+    EXPECT_EQ(year->font().pointSizeF(), plainEdit.pointSizeF());
+    EXPECT_EQ(year->font().bold(), plainEdit.bold());
+    EXPECT_EQ(year->palette().color(QPalette::Text), QColor(0x40, 0x50, 0x60));
+    EXPECT_EQ(ControlOf<QPushButton>(dialog, IDC_BUTTON_CONVERT)->font().pointSizeF(), 1638.0);
+    dialog.DestroyWindow();
+    qApp->setStyleSheet(QString());
+}
+
 } // namespace

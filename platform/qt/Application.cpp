@@ -51,9 +51,9 @@ int backend::RunApplication(CWinApp& app, char* programName)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral("zov-oziror"));
     LoadToolkitTranslations();
-    app.OnAppStart();
+    const int status = app.CallAppStart();
     WaitForCompositorBeforeExit();
-    return 0;
+    return status;
 }
 
 void LoadToolkitTranslations()

@@ -1,9 +1,10 @@
 // The Win32 backend's start of the application: what platform/Backend.h declares of it, on the
-// system half in NativeDialog.h. No system header here.
+// system half in NativeDialog.h and NativeShell.h. No system header here.
 
 #include "platform/Backend.h"
 #include "platform/WinApp.h"
 #include "platform/win32/NativeDialog.h"
+#include "platform/win32/NativeShell.h"
 
 int backend::RunApplication(CWinApp& app, char*)
 {
@@ -12,6 +13,7 @@ int backend::RunApplication(CWinApp& app, char*)
         win32::ReportStartFailure(app.GetTitle());
         return 1;
     }
-    app.OnAppStart();
-    return 0;
+    const int status = app.CallAppStart();
+    win32::EndShell();
+    return status;
 }

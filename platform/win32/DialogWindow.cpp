@@ -16,6 +16,11 @@
 
 static_assert(win32::kShift == MK_SHIFT && win32::kControl == MK_CONTROL && win32::kAlt == MK_ALT);
 
+DialogWindow::~DialogWindow()
+{
+    win32::DestroyDialog(m_window);
+}
+
 std::intptr_t DialogWindow::Dispatch(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     const LRESULT result = m_dialog.SendMessage(message, wParam, lParam);
@@ -62,9 +67,6 @@ std::vector<win32::WindowSink::MenuItem> DialogWindow::ExtraMenuItems()
 
 void backend::DestroyDialogWindow(DialogWindow* window)
 {
-    if (window == nullptr)
-        return;
-    win32::DestroyDialog(window->m_window);
     delete window;
 }
 

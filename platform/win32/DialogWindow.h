@@ -25,6 +25,11 @@ public:
         : m_dialog(dialog)
     {
     }
+    // Its window goes with it, on every way out (memory running out while it is made included):
+    // the window's messages come here.
+    ~DialogWindow();
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
     win32::Window* m_window = nullptr;
     // Its paint, made with it: a paint message allocates nothing, so memory running out cannot
     // leave a paint unended or open a box that brings more painting.

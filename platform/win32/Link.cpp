@@ -7,26 +7,32 @@
 #include "platform/win32/NativeLink.h"
 #include "platform/win32/NativeShell.h"
 
+#include <memory>
+
+// Owns the native link: whatever way the control goes, the static's subclass and tooltip go too
+// (the subclass calls back into the CXTHyperLink, which may be gone by then).
 class LinkControl {
 public:
+    LinkControl() = default;
+    LinkControl(const LinkControl&) = delete;
+    LinkControl& operator=(const LinkControl&) = delete;
+    ~LinkControl() { win32::DestroyLink(m_link); }
+
     win32::Link* m_link = nullptr;
 };
 
 LinkControl* backend::MakeLink(DialogWindow& window, int id, CXTHyperLink& link)
 {
-    win32::Link* native = win32::MakeLink(window.m_window, id, [&link] { link.Follow(); });
-    if (native == nullptr)
+    // The owner first: out of memory, nothing of the system's has been touched yet.
+    auto control = std::make_unique<LinkControl>();
+    control->m_link = win32::MakeLink(window.m_window, id, [&link] { link.Follow(); });
+    if (control->m_link == nullptr)
         return nullptr;
-    auto* control = new LinkControl;
-    control->m_link = native;
-    return control;
+    return control.release();
 }
 
 void backend::DestroyLink(LinkControl* control)
 {
-    if (control == nullptr)
-        return;
-    win32::DestroyLink(control->m_link);
     delete control;
 }
 

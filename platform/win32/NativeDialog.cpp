@@ -39,13 +39,18 @@ bool IsSystemsOwnCommand(WPARAM command)
     }
 }
 
+// What MakeDialog hands to WM_INITDIALOG: the window's item, which the dialogs' table takes from it.
+struct RecordHandover {
+    std::unique_ptr<DialogRecord> item;
+};
+
 INT_PTR HandleDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        // The framework initialises the dialog and places the focus itself once this returns. Out
-        // of memory, the item stays with MakeDialog, which finds it missing from the table.
-        auto* item = reinterpret_cast<DialogRecord*>(lParam);
-        Dialogs().emplace(window, nullptr).first->second.reset(item);
+        // The framework initialises the dialog and places the focus itself once this returns. The
+        // table's entry is made first: out of memory, the item stays with MakeDialog.
+        auto* handover = reinterpret_cast<RecordHandover*>(lParam);
+        Dialogs().emplace(window, nullptr).first->second = std::move(handover->item);
         return FALSE;
     }
     DialogRecord* item = Find(window);
@@ -153,32 +158,27 @@ Window* MakeDialog(const std::vector<std::uint16_t>& dialogTemplate, Window* own
     std::vector<std::uint16_t> words = dialogTemplate;
     if (words.size() > 7)
         words[7] &= static_cast<std::uint16_t>(~(WS_VISIBLE >> 16));
-    auto item = std::make_unique<DialogRecord>();
-    item->sink = &sink;
-    item->valueBoxes = std::move(valueBoxes);
+    RecordHandover handover {std::make_unique<DialogRecord>()};
+    handover.item->sink = &sink;
+    handover.item->valueBoxes = std::move(valueBoxes);
     const HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
         reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), H(owner), DialogProc,
-        reinterpret_cast<LPARAM>(item.get()));
-    if (window == nullptr) {
-        // WM_INITDIALOG may have taken the item before the creation failed.
-        for (auto it = Dialogs().begin(); it != Dialogs().end(); ++it) {
-            if (it->second.get() == item.get()) {
-                it->second.release();
-                Dialogs().erase(it);
-                break;
-            }
-        }
-        return nullptr;
-    }
-    if (Find(window) != item.get()) {
+        reinterpret_cast<LPARAM>(&handover));
+    // One owner at a time: the handover until WM_INITDIALOG, the dialogs' table after it (whose
+    // WM_NCDESTROY deletes the item of a window destroyed while it was being made).
+    if (handover.item) {
+        if (window == nullptr)
+            return nullptr;
         // WM_INITDIALOG could not enter it in the table: memory ran out.
         DestroyWindow(window);
         throw std::bad_alloc();
     }
-    DialogRecord& entered = *item.release(); // the dialogs' table owns it since WM_INITDIALOG
+    DialogRecord* const entered = Find(window);
+    if (entered == nullptr)
+        return nullptr; // destroyed while it was being made
     SetWindowSubclass(window, DpiProc, 1, 0);
-    ApplyFonts(window, entered, WindowDpi(window), false);
-    AlignValueBoxes(window, entered);
+    ApplyFonts(window, *entered, WindowDpi(window), false);
+    AlignValueBoxes(window, *entered);
     return W(window);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/win32/Handles.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <string>
@@ -10,23 +11,43 @@ namespace win32 {
 
 namespace {
 
-// The shell is wanted only for the link and for help: loaded then, not at every start (with it
-// come several libraries of its own). From the system's folder only.
+// A function of a library of the system's folder, loaded at its first use: the shell and COM are
+// wanted only for the link and for help, not at every start (each brings libraries of its own).
+template <class Function> Function SystemFunction(const wchar_t* library, const char* name)
+{
+    const HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                  : nullptr;
+}
+
 decltype(&ShellExecuteExW) ShellExecuteFunction()
 {
-    static const auto function = []() -> decltype(&ShellExecuteExW) {
-        const HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return shell ? reinterpret_cast<decltype(&ShellExecuteExW)>(
-                   reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")))
-                     : nullptr;
-    }();
+    static const auto function
+        = SystemFunction<decltype(&ShellExecuteExW)>(L"shell32.dll", "ShellExecuteExW");
     return function;
+}
+
+// ShellExecuteExW may hand the address to a shell extension that COM activates: Microsoft asks the
+// caller to initialise COM first, single-threaded and without OLE1's DDE. Started at the first
+// opening, on the thread that opens (the user interface's, which lives as long as the program),
+// and ended by EndShell; a thread that has COM in another mode already keeps it, and is not ended
+// here.
+bool g_comStarted = false;
+
+void StartCom()
+{
+    if (g_comStarted)
+        return;
+    static const auto initialise = SystemFunction<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    g_comStarted = initialise != nullptr
+        && SUCCEEDED(initialise(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 }
 
 } // namespace
 
 std::intptr_t ShellOpen(std::u16string_view target)
 {
+    StartCom();
     const auto shellExecute = ShellExecuteFunction();
     if (shellExecute == nullptr)
         return SE_ERR_DLLNOTFOUND;
@@ -41,6 +62,15 @@ std::intptr_t ShellOpen(std::u16string_view target)
     const BOOL started = shellExecute(&info);
     const DWORD error = started ? ERROR_SUCCESS : GetLastError();
     return ShellOpenResult(started != FALSE, reinterpret_cast<std::intptr_t>(info.hInstApp), error);
+}
+
+void EndShell()
+{
+    if (!g_comStarted)
+        return;
+    g_comStarted = false;
+    if (const auto uninitialise = SystemFunction<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize"))
+        uninitialise();
 }
 
 std::intptr_t ShellOpenResult(bool started, std::intptr_t instApp, std::uint32_t lastError)

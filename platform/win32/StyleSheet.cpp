@@ -1,5 +1,7 @@
 #include "platform/win32/StyleSheet.h"
 
+#include "platform/SkinManager.h"
+
 #include <vector>
 
 namespace {
@@ -133,7 +135,8 @@ void Apply(StyleLook& look, std::u16string_view property, std::u16string_view va
         if (!family.empty())
             look.fontFamily = family;
     } else if (SameLetters(property, u"font-size")) {
-        if (const auto points = FontPoints(value); points && *points > 0)
+        if (const auto points = FontPoints(value);
+            points && *points > 0 && *points <= CXTPSkinManager::kMaxFontPoints)
             look.fontPoints = *points;
     }
 }

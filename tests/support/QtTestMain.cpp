@@ -40,6 +40,7 @@ std::vector<ShownMessageBox> WithMessageBoxes(
             record.buttons << button->text();
         record.parent = box->parentWidget();
         record.modality = box->windowModality();
+        record.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         record.focusWhenShown = QApplication::focusWidget();
         record.size = box->size();
         shown.push_back(record);

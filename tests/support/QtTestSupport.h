@@ -22,6 +22,7 @@ struct ShownMessageBox {
     QStringList buttons; // the buttons' texts, as shown
     QWidget* parent = nullptr; // the owner window
     Qt::WindowModality modality = Qt::NonModal;
+    bool onTop = false; // kept above every window: system-modal
     QWidget* focusWhenShown = nullptr;
     QSize size; // the box's own, without the window manager's frame
 };

@@ -6,12 +6,15 @@
 #include "program_dialogs.h"
 
 #include "platform/win32/NativeDialog.h"
+#include "platform/win32/NativeFiles.h"
 #include "platform/win32/NativeLooks.h"
 #include "platform/win32/NativeShell.h"
 #include "platform/win32/StyleSheet.h"
 #include "res/resource.h"
 
 #include <windows.h>
+
+#include <objbase.h>
 
 #include "narrow.h"
 
@@ -22,20 +25,46 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The allocation seam: armed, the next allocation of the process fails as it would with no memory
-// left. Everything of the program is linked into this one executable, so its allocations come here.
+// The allocation seam: armed, an allocation of the process fails as it would with no memory left,
+// the next one or the one after g_allocationsBeforeFailure more. Everything of the program is
+// linked into this one executable, so its allocations come here. A pointer deleted again before any
+// allocation came between is a double delete: counted, and not handed to free again.
 namespace {
 bool g_failNextAllocation = false;
+int g_allocationsBeforeFailure = 0;
+void* g_deletedSinceAllocation[256];
+int g_deletedCount = 0;
+int g_doubleDeletes = 0;
+
+void Delete(void* memory)
+{
+    if (memory == nullptr)
+        return;
+    for (int i = 0; i < g_deletedCount; ++i) {
+        if (g_deletedSinceAllocation[i] == memory) {
+            ++g_doubleDeletes;
+            return;
+        }
+    }
+    if (g_deletedCount < 256)
+        g_deletedSinceAllocation[g_deletedCount++] = memory;
+    std::free(memory);
+}
 } // namespace
 
 void* operator new(std::size_t size)
 {
     if (g_failNextAllocation) {
-        g_failNextAllocation = false;
-        throw std::bad_alloc();
+        if (g_allocationsBeforeFailure == 0) {
+            g_failNextAllocation = false;
+            throw std::bad_alloc();
+        }
+        --g_allocationsBeforeFailure;
     }
+    g_deletedCount = 0;
     if (void* memory = std::malloc(size != 0 ? size : 1))
         return memory;
     throw std::bad_alloc();
@@ -43,12 +72,12 @@ void* operator new(std::size_t size)
 
 void operator delete(void* memory) noexcept
 {
-    std::free(memory);
+    Delete(memory);
 }
 
 void operator delete(void* memory, std::size_t) noexcept
 {
-    std::free(memory);
+    Delete(memory);
 }
 
 namespace {
@@ -97,6 +126,74 @@ std::vector<HWND> Children(HWND dialog)
         children.push_back(child);
     return children;
 }
+
+// The dialog windows (class #32770) of this thread.
+std::vector<HWND> ThreadDialogs()
+{
+    std::vector<HWND> found;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            if (ClassName(window) == L"#32770")
+                reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A message box the test answered, as the system showed it.
+struct AnsweredBox {
+    std::wstring caption, text;
+    HICON icon = nullptr;
+    bool topmost = false;
+};
+
+// Answers every message box of this thread with OK while it lives, and records it as it was made.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        s_boxes = &boxes;
+        s_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~BoxAnswerer()
+    {
+        UnhookWindowsHookEx(s_hook);
+        s_boxes = nullptr;
+    }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    std::vector<AnsweredBox> boxes;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        const HWND window = sent->hwnd;
+        // A message box, initialised: a dialog with the text static 0xFFFF.
+        if (code == HC_ACTION && sent->message == WM_INITDIALOG && ClassName(window) == L"#32770"
+            && GetDlgItem(window, 0xFFFF) != nullptr) {
+            wchar_t caption[256] = L"";
+            wchar_t text[1024] = L"";
+            GetWindowTextW(window, caption, 256);
+            GetDlgItemTextW(window, 0xFFFF, text, 1024);
+            HICON icon = nullptr;
+            for (HWND child : Children(window))
+                if (ClassName(child) == L"Static"
+                    && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            s_boxes->push_back(
+                {caption, text, icon, (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+        }
+        return CallNextHookEx(s_hook, code, wParam, lParam);
+    }
+
+    static inline HHOOK s_hook = nullptr;
+    static inline std::vector<AnsweredBox>* s_boxes = nullptr;
+};
 
 // What the dialog manager of Windows 10 and 11 does first on a DPI change, and Wine's does not:
 // every control gets the template's font made anew for the new DPI. `points` is the template's size.
@@ -311,18 +408,179 @@ TEST(OutOfMemory, WhileTheDialogIsMade)
     g_failNextAllocation = false;
     EXPECT_EQ(made, ProgramDialog::Made::OutOfMemory);
     EXPECT_EQ(about.Window(), nullptr);
-    std::vector<HWND> left;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            if (ClassName(window) == L"#32770")
-                reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&left));
+    const std::vector<HWND> left = ThreadDialogs();
     EXPECT_TRUE(left.empty()) << left.size() << " dialog windows left";
     ProgramDialog again(ProgramDialogKind::About);
     EXPECT_EQ(again.Create(), ProgramDialog::Made::Yes);
+}
+
+// A dialog destroyed by its own initialisation (here by a hook, once the dialog procedure has seen
+// WM_INITDIALOG): the system makes no window, the backend's record of it is freed once, and a
+// dialog made afterwards is whole.
+TEST(DialogMaking, DestroyedByItsOwnInitialisation)
+{
+    static HHOOK hook = nullptr;
+    hook = SetWindowsHookExW(
+        WH_CALLWNDPROCRET,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+            if (code == HC_ACTION && sent->message == WM_INITDIALOG)
+                DestroyWindow(sent->hwnd);
+            return CallNextHookEx(hook, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const int doubleDeletes = g_doubleDeletes;
+    ProgramDialog main(ProgramDialogKind::Main);
+    ProgramDialog::Made made = ProgramDialog::Made::Yes;
+    EXPECT_NO_THROW(made = main.Create());
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(made, ProgramDialog::Made::No);
+    EXPECT_EQ(main.Window(), nullptr);
+    EXPECT_EQ(g_doubleDeletes, doubleDeletes) << "memory deleted twice";
+    const std::vector<HWND> left = ThreadDialogs();
+    EXPECT_TRUE(left.empty()) << left.size() << " dialog windows left";
+    ProgramDialog again(ProgramDialogKind::Main);
+    EXPECT_EQ(again.Create(), ProgramDialog::Made::Yes);
+}
+
+// Memory running out at each allocation in turn while the about box is made: its link is there
+// whole (the CXTHyperLink attached, the static subclassed to take the pointer and the clicks, its
+// tooltip) or not at all, never a subclass whose clicks call a link that is not attached.
+TEST(OutOfMemory, TheLinkIsMadeWholeOrNotAtAll)
+{
+    UseStyle(u"");
+    BoxAnswerer answerer; // the reports of what ran out
+    bool everyAllocationTried = false;
+    int linksMade = 0;
+    for (int n = 0; n < 5000 && !everyAllocationTried; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+        {
+            ProgramDialog about(ProgramDialogKind::About);
+            g_allocationsBeforeFailure = n;
+            g_failNextAllocation = true;
+            const ProgramDialog::Made made = about.Create();
+            everyAllocationTried = g_failNextAllocation;
+            g_failNextAllocation = false;
+            if (made == ProgramDialog::Made::Yes) {
+                const HWND dialog = Handle(about);
+                const HWND link = GetDlgItem(dialog, IDC_LINK);
+                ASSERT_NE(link, nullptr);
+                RECT frame {};
+                GetWindowRect(link, &frame);
+                const LRESULT hit = SendMessageW(link, WM_NCHITTEST, 0,
+                    MAKELPARAM((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+                int tooltips = 0;
+                std::pair<HWND, int*> counting(dialog, &tooltips);
+                EnumThreadWindows(
+                    GetCurrentThreadId(),
+                    [](HWND window, LPARAM data) -> BOOL {
+                        const auto* counted = reinterpret_cast<std::pair<HWND, int*>*>(data);
+                        if (ClassName(window) == L"tooltips_class32"
+                            && GetWindow(window, GW_OWNER) == counted->first)
+                            ++*counted->second;
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&counting));
+                const bool attached = about.LinkAttached();
+                linksMade += attached ? 1 : 0;
+                EXPECT_EQ(hit == HTCLIENT, attached);
+                EXPECT_EQ(tooltips, attached ? 1 : 0);
+            }
+        }
+        // Whatever was made has gone with the dialog.
+        const std::vector<HWND> left = ThreadDialogs();
+        ASSERT_TRUE(left.empty()) << left.size() << " dialog windows left";
+    }
+    EXPECT_TRUE(everyAllocationTried) << "the about box makes more than 5000 allocations";
+    EXPECT_GT(linksMade, 0);
+}
+
+// The style file's reader closes the file however it ends, memory running out included: a program
+// may write the file afterwards.
+TEST(OutOfMemory, TheStyleFileIsClosedWhenItsReadingFails)
+{
+    wchar_t folder[MAX_PATH] = L"";
+    ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path = std::wstring(folder) + L"zov-backend-test.style";
+    const char sheet[] = "QLabel { color: red; background: blue }";
+    const HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(made, sheet, sizeof sheet - 1, &written, nullptr);
+    CloseHandle(made);
+    const std::u16string name(path.begin(), path.end());
+    ASSERT_TRUE(win32::ReadTextFile(name, 1 << 20).has_value());
+
+    g_failNextAllocation = true;
+    EXPECT_THROW(static_cast<void>(win32::ReadTextFile(name, 1 << 20)), std::bad_alloc);
+    g_failNextAllocation = false;
+    // The reader shares its file for reading only: a writer is refused while it is open.
+    const HANDLE writer
+        = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "the file is still open (error " << GetLastError() << ")";
+    if (writer != INVALID_HANDLE_VALUE)
+        CloseHandle(writer);
+    DeleteFileW(path.c_str());
+}
+
+// --- Start-up ---------------------------------------------------------------------------------------
+
+// A failure that leaves the application's start-up is reported as the framework reports what
+// escapes a handler: memory in an exclamation box above every window (system-modal), other
+// failures under the stop icon, a user exception (told already) in none; the application's title is
+// the caption, and the program ends with a failure status.
+TEST(StartFailureReport, IsTheFrameworksAndTheProgramFails)
+{
+    const struct {
+        const char* name;
+        StartFailure failure;
+        const wchar_t* text; // null: no box
+        LPCWSTR icon;
+        bool topmost;
+    } rows[] = {
+        {"out of memory", StartFailure::OutOfMemory, L"内存不足。", IDI_EXCLAMATION, true},
+        {"a failure code without a text", StartFailure::FailureCodeWithoutText, L"内部应用程序出错。",
+            IDI_HAND, false},
+        {"a foreign exception", StartFailure::Foreign, L"内部应用程序出错。", IDI_HAND, false},
+        {"a user exception", StartFailure::User, nullptr, nullptr, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        BoxAnswerer answerer;
+        EXPECT_NE(RunFailingStart(row.failure), 0);
+        if (row.text == nullptr) {
+            EXPECT_TRUE(answerer.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(answerer.boxes.size(), 1u);
+        const AnsweredBox& box = answerer.boxes[0];
+        EXPECT_EQ(box.text, std::wstring(row.text));
+        EXPECT_EQ(box.caption, L"backend_test");
+        EXPECT_EQ(box.icon, LoadIconW(nullptr, row.icon));
+        EXPECT_EQ(box.topmost, row.topmost);
+    }
+}
+
+// --- The shell ------------------------------------------------------------------------------------
+
+// The shell is asked with COM started on the asking thread, single-threaded, as Microsoft asks of
+// ShellExecuteEx's callers (a shell extension may need it); the program's end ends it again.
+TEST(ShellOpen, RunsWithComStartedSingleThreadedUntilTheEnd)
+{
+    const HRESULT unstarted = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    ASSERT_EQ(unstarted, S_OK) << "COM was started on this thread before";
+    CoUninitialize();
+    EXPECT_LE(win32::ShellOpen(u"zov-no-such-scheme:x"), 32);
+    const HRESULT during = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(during, RPC_E_CHANGED_MODE) << "no single-threaded apartment on the thread";
+    if (SUCCEEDED(during))
+        CoUninitialize();
+    win32::EndShell();
+    const HRESULT after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(after, S_OK) << "COM is still started";
+    if (SUCCEEDED(after))
+        CoUninitialize();
 }
 
 // --- The shell's answer -----------------------------------------------------------------------------

@@ -5,14 +5,36 @@
 #include "platform/Backend.h"
 #include "platform/WinApp.h"
 
+#include "base/Exception.h"
+
 #include <new>
+#include <stdexcept>
 
 namespace {
 
-// The application object the framework's message boxes are captioned from.
+// The application object the framework's message boxes are captioned from. Its start-up is run
+// only by RunFailingStart, and raises what it is told to.
 class TestApp final : public CWinApp {
 public:
-    bool OnAppStart() override { return false; }
+    StartFailure failure = StartFailure::User;
+
+    bool OnAppStart() override
+    {
+        // As when the main dialog is being made.
+        CVelkorDlg dialog;
+        m_pMainWnd = &dialog;
+        switch (failure) {
+        case StartFailure::OutOfMemory:
+            throw std::bad_alloc();
+        case StartFailure::FailureCodeWithoutText:
+            ThrowFailureCode(static_cast<HRESULT>(0xA0000001u)); // a customer's code: no system text
+        case StartFailure::Foreign:
+            throw std::runtime_error("foreign");
+        case StartFailure::User:
+            throw CUserException();
+        }
+        return false;
+    }
 } g_app;
 
 } // namespace
@@ -30,6 +52,7 @@ struct ProgramDialog::Dialog {
 
 ProgramDialog::ProgramDialog(ProgramDialogKind kind)
     : m_dialog(std::make_unique<Dialog>(kind))
+    , m_kind(kind)
 {
 }
 
@@ -53,4 +76,17 @@ void* ProgramDialog::Window() const
 {
     const DialogWindow* window = m_dialog->dialog->Window();
     return window ? static_cast<void*>(backend::WindowHandle(*window)) : nullptr;
+}
+
+bool ProgramDialog::LinkAttached() const
+{
+    return m_kind == ProgramDialogKind::About
+        && static_cast<const CAboutDlg&>(*m_dialog->dialog).GetLink().IsAttached();
+}
+
+int RunFailingStart(StartFailure failure)
+{
+    g_app.failure = failure;
+    char name[] = "backend_test";
+    return g_app.Run(name);
 }

@@ -22,8 +22,16 @@ public:
     void Destroy();
     // Its window (an HWND), or null.
     [[nodiscard]] void* Window() const;
+    // The about box's link: whether its CXTHyperLink is attached to the static.
+    [[nodiscard]] bool LinkAttached() const;
 
 private:
     struct Dialog;
     std::unique_ptr<Dialog> m_dialog;
+    ProgramDialogKind m_kind;
 };
+
+// The framework's entry point (backend::RunApplication) with an application whose start-up raises
+// `failure`; returns the exit status.
+enum class StartFailure { OutOfMemory, FailureCodeWithoutText, Foreign, User };
+int RunFailingStart(StartFailure failure);

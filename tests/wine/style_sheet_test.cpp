@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 const StyleLook& Of(const StyleLooks& looks, StyledKind kind)
@@ -50,6 +52,32 @@ TEST(StyleSheet, WhatNativeControlsCannotTakeIsPassedOver)
     ASSERT_TRUE(looks);
     for (const StyleLook& look : *looks)
         EXPECT_EQ(look, StyleLook {});
+}
+
+// Font sizes up to 1638 pt (2184 px at 96 to the inch) are taken; a larger one is an invalid value
+// like `large`: passed over, the rest of its rule still applies.
+TEST(StyleSheet, AFontSizeBeyondTheLargestIsPassedOver)
+{
+    const struct {
+        const char16_t* size;
+        int points; // 0: passed over
+    } rows[] = {
+        {u"1638pt", 1638},
+        {u"1639pt", 0},
+        {u"999999pt", 0},
+        {u"2184px", 1638},
+        {u"2185px", 0},
+        {u"999999px", 0},
+        {u"0pt", 0},
+    };
+    for (const auto& row : rows) {
+        const std::u16string size = row.size;
+        SCOPED_TRACE(std::string(size.begin(), size.end()));
+        const auto looks = ParseStyleSheet(u"QLabel { font-size: " + size + u"; color: red }");
+        ASSERT_TRUE(looks);
+        EXPECT_EQ(Of(*looks, StyledKind::Label).fontPoints, row.points);
+        EXPECT_EQ(Of(*looks, StyledKind::Label).text, 0x0000FFu);
+    }
 }
 
 TEST(StyleSheet, ASheetThatCannotBeReadGivesNothing)

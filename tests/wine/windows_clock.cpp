@@ -143,6 +143,14 @@ bool UseZone(const std::wstring& keyName)
     return false;
 }
 
+std::optional<int64_t> OffsetByRuleOf(int year, int64_t instant)
+{
+    const std::optional<int64_t> wall = WallByRule(year, instant);
+    if (!wall)
+        return std::nullopt;
+    return *wall - instant;
+}
+
 bool RuleChangesAt(int year)
 {
     const TIME_ZONE_INFORMATION before = RuleForYear(year - 1);

@@ -26,6 +26,10 @@ bool UseZone(const std::wstring& keyName);
 // local year, searched for as the one at which the previous year's rule reaches 1 January 00:00.
 [[nodiscard]] std::optional<std::int64_t> ZoneOffsetAt(std::int64_t instant);
 
+// The UTC offset Windows gives an instant by the zone's rule for `year`, whatever year the instant
+// lies in (SystemTimeToTzSpecificLocalTime alone).
+[[nodiscard]] std::optional<std::int64_t> OffsetByRuleOf(int year, std::int64_t instant);
+
 // True when the zone's rule for `year` differs from the one for the year before.
 [[nodiscard]] bool RuleChangesAt(int year);
 

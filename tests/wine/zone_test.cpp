@@ -1,8 +1,9 @@
 // The time value on Windows. Local time comes from the Windows zone's rule for each year when TZ
 // is unset (the host's TZ is given to Wine, which picks the Windows zone from it, and taken out of
 // the Windows environment), and from TZ as the C runtime reads it when TZ is set. Judged against
-// the tz database's own values for a few instants, and against what Windows itself says in the
-// same process for every local time around every change from 1970 to 2040.
+// the tz database's own values for a few instants and around every New Year (tz_new_years.inc), and
+// against what Windows itself says in the same process for every local time around every change
+// from 1970 to 2040.
 //
 // The zone settings load once per process: tests/wine/CMakeLists.txt runs this program once per
 // zone, with a filter selecting that zone's suite; a suite whose zone did not arrive fails, by hand
@@ -27,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -456,6 +458,110 @@ TEST(EveryWindowsZone, AroundEveryNewYear)
     std::printf("%d zones, %d New Years (%d between years whose rules differ), %zu wrong\n",
         static_cast<int>(keys.size()), newYears, changes, wrong.size());
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << newYears << " New Years wrong:\n" << list;
+}
+
+// The tz database around every New Year, for Windows zones of the same places: a reference that
+// shares nothing with the time value (tz_new_years.inc, made by tz_new_years.py with Python's
+// zoneinfo). It serves where Windows' rules and the tz database agree on the weeks around the New
+// Year: at every hour from the year before's 1 December to the year's 1 February, Windows' answer by
+// the rule of the year the hour lies in (within 16 hours of the New Year, where the local year
+// decides between two rules, only the hours both rules agree on) is the tz database's. There, the
+// time value's offset at every instant from 15 hours before to 15 hours after the New Year in UTC
+// (every 601 seconds) and a second on either side of each change is the tz database's.
+struct TzNewYear {
+    const wchar_t* key;
+    const char* zone;
+    int year;
+    int64_t offset; // at the year before's 1 December 00:00 UTC
+    std::vector<std::pair<int64_t, int64_t>> changes; // instant, offset from then on
+};
+
+const std::vector<TzNewYear>& TzNewYears()
+{
+    static const std::vector<TzNewYear> rows = {
+#include "tz_new_years.inc"
+    };
+    return rows;
+}
+
+int64_t TzOffsetAt(const TzNewYear& row, int64_t t)
+{
+    int64_t offset = row.offset;
+    for (const auto& [instant, after] : row.changes)
+        if (t >= instant)
+            offset = after;
+    return offset;
+}
+
+bool WindowsAgreesWithTz(const TzNewYear& row)
+{
+    const int64_t newYear = calendar::YearStart(row.year);
+    const int64_t first = calendar::DaysFromCivil(row.year - 1, 12, 1) * kDay;
+    const int64_t last = calendar::DaysFromCivil(row.year, 2, 1) * kDay;
+    for (int64_t t = first; t < last; t += 3600) {
+        const std::optional<int64_t> before = windows_clock::OffsetByRuleOf(row.year - 1, t);
+        const std::optional<int64_t> after = windows_clock::OffsetByRuleOf(row.year, t);
+        if (!before || !after)
+            return false;
+        std::optional<int64_t> windows;
+        if (t < newYear - 16 * 3600)
+            windows = before;
+        else if (t > newYear + 16 * 3600)
+            windows = after;
+        else if (*before == *after)
+            windows = before;
+        if (windows && *windows != TzOffsetAt(row, t))
+            return false;
+    }
+    return true;
+}
+
+TEST(TzDatabase, AroundEveryNewYearWhereWindowsAgrees)
+{
+    const std::vector<std::wstring> listed = windows_clock::ZoneKeys();
+    const std::set<std::wstring> keys(listed.begin(), listed.end());
+    std::set<std::string> judged;
+    int passedOver = 0;
+    std::vector<std::string> wrong;
+    const std::wstring* current = nullptr;
+    for (const TzNewYear& row : TzNewYears()) {
+        const std::string name = std::string(row.zone) + " " + std::to_string(row.year);
+        ASSERT_TRUE(keys.count(row.key)) << "Windows lists no " << Narrow(std::wstring(row.key));
+        if (current == nullptr || *current != row.key) {
+            ASSERT_TRUE(host_zone::UseWindowsZone(row.key) && windows_clock::UseZone(row.key)) << name;
+            current = &*keys.find(row.key);
+        }
+        if (!WindowsAgreesWithTz(row)) {
+            ++passedOver;
+            continue;
+        }
+        judged.insert(name);
+        std::vector<int64_t> instants;
+        const int64_t newYear = calendar::YearStart(row.year);
+        for (int64_t t = newYear - 15 * 3600; t <= newYear + 15 * 3600; t += 601)
+            instants.push_back(t);
+        for (const auto& change : row.changes)
+            for (const int64_t t : {change.first - 1, change.first, change.first + 1})
+                instants.push_back(t);
+        for (const int64_t t : instants) {
+            const std::optional<host_zone::LocalTime> local = host_zone::LocalTimeAt(t);
+            if (!local || local->utcOffset != TzOffsetAt(row, t)) {
+                wrong.push_back(name + ": at " + Narrow(TextOf(t)) + " UTC offset "
+                    + (local ? std::to_string(local->utcOffset) : "none") + ", the tz database "
+                    + std::to_string(TzOffsetAt(row, t)));
+                break;
+            }
+        }
+    }
+    std::string list;
+    for (const std::string& line : wrong)
+        list += line + "\n";
+    std::printf("%zu New Years judged by the tz database, %d where Windows' rules differ from it\n",
+        judged.size(), passedOver);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " New Years wrong:\n" << list;
+    // The New Years the hand-written tables above pin are among those judged.
+    for (const char* pinned : {"America/Sao_Paulo 2019", "Europe/Moscow 2014", "Asia/Dhaka 2010"})
+        EXPECT_TRUE(judged.count(pinned)) << pinned << " was not judged: Windows' rules differ there";
 }
 
 // ------------------------------------------------------------------------------------------------
