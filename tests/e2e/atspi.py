@@ -143,8 +143,21 @@ def application(pid):
     return None
 
 
+def role(node):
+    """The object's role as AT-SPI 2.46 words it ("push button"): 2.56 renamed some ("button"),
+    the roles themselves are the same."""
+    return node.get_role().value_nick.replace("-", " ")
+
+
+def text_of(node):
+    """The object's text, or None when it has no text interface."""
+    text = node.get_text_iface()
+    # Through the interface's own function: 2.56's bindings no longer offer it on the object.
+    return Atspi.Text.get_text(text, 0, -1) if text is not None else None
+
+
 def describe(node):
-    return "%s %s" % (node.get_role_name(), node.get_name())
+    return "%s %s" % (role(node), node.get_name())
 
 
 def lineage(node):
@@ -170,10 +183,9 @@ def relations(node):
 
 
 def rows(node, depth):
-    text = node.get_text_iface()
-    value = text.get_text(0, -1) if text is not None else "-"
+    value = text_of(node)
     focused = node.get_state_set().contains(Atspi.StateType.FOCUSED)
-    yield " | ".join(["  " * depth + node.get_role_name(), node.get_name(), value,
+    yield " | ".join(["  " * depth + role(node), node.get_name(), "-" if value is None else value,
                       node.get_description(), "focused" if focused else "", relations(node)]).rstrip()
     for i in range(node.get_child_count()):
         yield from rows(node.get_child_at_index(i), depth + 1)

@@ -140,6 +140,11 @@ class Keyboard:
         call(self.connection, REMOTE_DESKTOP, self.session, REMOTE_DESKTOP + ".Session", "Stop")
 
 
+def text_of(node):
+    # Through the interface's own function: AT-SPI 2.56's bindings no longer offer it on the object.
+    return Atspi.Text.get_text(node.get_text_iface(), 0, -1)
+
+
 def focused_text(title):
     """The text of the object with the keyboard focus in the window TITLE, as AT-SPI tells it."""
 
@@ -147,7 +152,7 @@ def focused_text(title):
         if node is None:
             return None
         if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_text_iface() is not None:
-            return node.get_text_iface().get_text(0, -1)
+            return text_of(node)
         for i in range(node.get_child_count()):
             found = search(node.get_child_at_index(i))
             if found is not None:
@@ -201,7 +206,7 @@ def title(node):
 def search_box():
     """The text in the overview's search box: None when it is not shown."""
     for box in shell_matches([Atspi.StateType.SHOWING, Atspi.StateType.EDITABLE], [Atspi.Role.TEXT]):
-        return box.get_text_iface().get_text(0, -1)
+        return text_of(box)
     return None
 
 
