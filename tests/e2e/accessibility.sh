@@ -99,7 +99,7 @@ dialog | zov-oziror | - |  |  |
     label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
 TABLE
 
-# A year that is not a number: the message box is an alert that holds its text.
+# A year that is not a number: the message box is an alert that holds its text, its button focused.
 e2e_key ctrl+a
 e2e_type x
 e2e_key alt+t
@@ -107,7 +107,7 @@ expect_table "the message box" "alert zov-oziror" <<'TABLE'
 alert | zov-oziror | - |  |  |
   image |  | - |  |  |
   label | 请输入一个整数。 | - |  |  |
-  panel |  | - |  | focused |
+  panel |  | - |  |  |
     push button | 确定 | - |  | focused |
 TABLE
 e2e_key Return

@@ -7,13 +7,18 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
                                      menu's items, one a line, as AT-SPI names them, and chooses
                                      the first item whose name begins with ITEM (empty: none)
                                      with its Press action.
+  atspi.py press PID NAME            chooses the first object of the program named NAME with its
+                                     Press action, as a screen reader does.
   atspi.py extents PID NAME          prints "x y width height" on the screen of the first object
                                      of the program named NAME.
   atspi.py table PID [WINDOW]        prints what a screen reader reads of the program's windows
                                      (only those whose role and name are WINDOW, as in "dialog
                                      关于", if given): one object a line, indented under its
                                      parent, with its role, name, value (its text, "-" for none),
-                                     description, whether it has the focus, and its relations to
+                                     description, whether it has the focus (the innermost object
+                                     in the focused state: the one a screen reader presents; Qt 6.4
+                                     also puts a message box's button panel in that state, Qt 6.8
+                                     only its button), and its relations to
                                      objects other than its ancestors and descendants (the tree
                                      shows those), separated by " | ".
   atspi.py described PID COMMAND...  runs COMMAND and prints the first description change of an
@@ -22,7 +27,7 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
 
 Pop-up menus are not children of the application in Qt's tree: like a screen reader, this finds
 a menu through the focus event of its first item. Exit status 0 when done, 1 when ITEM, NAME or WINDOW
-is not there, 2 when no menu of PID was shown or took the focus, or no description changed, within
+is not there (or NAME has no Press action), 2 when no menu of PID was shown or took the focus, or no description changed, within
 30 seconds of COMMAND.
 """
 
@@ -120,6 +125,18 @@ def find(node, name):
     return None
 
 
+def press(pid, name):
+    app = application(pid)
+    found = find(app, name) if app is not None else None
+    if found is None:
+        return 1
+    actions = [found.get_action_name(i) for i in range(found.get_n_actions())]
+    if "Press" not in actions:
+        return 1
+    found.do_action(actions.index("Press"))
+    return 0
+
+
 def extents(pid, name):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
@@ -183,12 +200,18 @@ def relations(node):
 
 
 def rows(node, depth):
+    """The rows of NODE and its descendants, and whether any of them is in the focused state."""
     value = text_of(node)
-    focused = node.get_state_set().contains(Atspi.StateType.FOCUSED)
-    yield " | ".join(["  " * depth + role(node), node.get_name(), "-" if value is None else value,
-                      node.get_description(), "focused" if focused else "", relations(node)]).rstrip()
+    below, focus_below = [], False
     for i in range(node.get_child_count()):
-        yield from rows(node.get_child_at_index(i), depth + 1)
+        child_rows, child_focus = rows(node.get_child_at_index(i), depth + 1)
+        below += child_rows
+        focus_below = focus_below or child_focus
+    focused = node.get_state_set().contains(Atspi.StateType.FOCUSED)
+    row = " | ".join(["  " * depth + role(node), node.get_name(), "-" if value is None else value,
+                      node.get_description(), "focused" if focused and not focus_below else "",
+                      relations(node)]).rstrip()
+    return [row] + below, focused or focus_below
 
 
 def table(pid, window):
@@ -201,7 +224,7 @@ def table(pid, window):
         if window and describe(top) != window:
             continue
         found = True
-        for row in rows(top, 0):
+        for row in rows(top, 0)[0]:
             print(row)
     return 0 if found else 1
 
@@ -225,6 +248,8 @@ def described(pid, command):
 def main(argv):
     if len(argv) >= 4 and argv[1] == "menu":
         return menu(int(argv[2]), argv[3], argv[4:])
+    if len(argv) == 4 and argv[1] == "press":
+        return press(int(argv[2]), argv[3])
     if len(argv) == 4 and argv[1] == "extents":
         return extents(int(argv[2]), argv[3])
     if len(argv) in (3, 4) and argv[1] == "table":
