@@ -55,15 +55,15 @@ dialog | zov-oziror | - |  |  |
     label | 分 | - |  |  | label-for text 分
     label | 秒 | - |  |  | label-for text 秒
   panel | 转换结果 | - |  |  |
-    text | 转换结果 时间戳 | 0 |  |  | labelled-by label 时间戳
-    label | 转换结果 对应时间 |  |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
-    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
+    text | 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 对应时间 |  |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
   panel | 反向转换 | - |  |  |
-    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
-    label | 反向转换 对应时间 |  |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
-    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
+    text | 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 对应时间 |  |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
 TABLE
 
 # Alt+T from the year box: the results come to the focused box as its new description, the event a
@@ -88,15 +88,15 @@ dialog | zov-oziror | - |  |  |
     label | 分 | - |  |  | label-for text 分
     label | 秒 | - |  |  | label-for text 秒
   panel | 转换结果 | - |  |  |
-    text | 转换结果 时间戳 | 1293811200 |  |  | labelled-by label 时间戳
-    label | 转换结果 对应时间 | 2011-01-01 00:00:00 |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
-    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
+    text | 时间戳 | 1293811200 |  |  | labelled-by label 时间戳
+    label | 对应时间 | 2011-01-01 00:00:00 |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
   panel | 反向转换 | - |  |  |
-    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
-    label | 反向转换 对应时间 | 1970-01-01 08:00:00 |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
-    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
+    text | 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 对应时间 | 1970-01-01 08:00:00 |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
 TABLE
 
 # A year that is not a number: the message box is an alert that holds its text, its button focused.

@@ -9,8 +9,10 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
                                      with its Press action.
   atspi.py press PID NAME            chooses the first object of the program named NAME with its
                                      Press action, as a screen reader does.
-  atspi.py extents PID NAME          prints "x y width height" on the screen of the first object
-                                     of the program named NAME.
+  atspi.py extents PID PATH          prints "x y width height" on the screen of the object of the
+                                     program that PATH names: names separated by "/", each looked
+                                     for below the one before ("反向转换/对应时间"); "label NAME"
+                                     names an object that is the label of another.
   atspi.py table PID [WINDOW]        prints what a screen reader reads of the program's windows
                                      (only those whose role and name are WINDOW, as in "dialog
                                      关于", if given): one object a line, indented under its
@@ -20,7 +22,8 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
                                      also puts a message box's button panel in that state, Qt 6.8
                                      only its button), and its relations to
                                      objects other than its ancestors and descendants (the tree
-                                     shows those), separated by " | ".
+                                     shows those; with where the target lies when it is no
+                                     sibling), separated by " | ".
   atspi.py described PID COMMAND...  runs COMMAND and prints the first description change of an
                                      object of PID that a screen reader is told of (the object's
                                      role and name, and its description as read then).
@@ -113,16 +116,32 @@ def menu(pid, item, command):
     return outcome["status"]
 
 
-def find(node, name):
+def labels_another(node):
+    return any(relation.get_relation_type() == Atspi.RelationType.LABEL_FOR for relation in node.get_relation_set())
+
+
+def find_one(node, step):
+    """The first object at or below NODE, depth first, that STEP names: "NAME", or "label NAME" for
+    one that is the label of another object."""
+    label = step.startswith("label ")
+    name = step[len("label "):] if label else step
     if node is None:
         return None
-    if node.get_name() == name:
+    if node.get_name() == name and (not label or labels_another(node)):
         return node
     for i in range(node.get_child_count()):
-        found = find(node.get_child_at_index(i), name)
+        found = find_one(node.get_child_at_index(i), step)
         if found is not None:
             return found
     return None
+
+
+def find(node, path):
+    """The object that PATH names below NODE: steps (see find_one) separated by "/", each looked for
+    below the one before, as "反向转换/对应时间" is the result text in that group."""
+    for step in path.split("/"):
+        node = find_one(node, step)
+    return node
 
 
 def press(pid, name):
@@ -137,13 +156,13 @@ def press(pid, name):
     return 0
 
 
-def extents(pid, name):
+def extents(pid, path):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is None or app.get_process_id() != pid:
             continue
-        found = find(app, name)
+        found = find(app, path)
         if found is not None:
             box = found.get_extents(Atspi.CoordType.SCREEN)
             print(box.x, box.y, box.width, box.height)
@@ -195,7 +214,11 @@ def relations(node):
             target = relation.get_target(i)
             if target in family or node in lineage(target):
                 continue
-            shown.append("%s %s" % (kind, describe(target)))
+            where = ""
+            if target.get_parent() != node.get_parent():
+                # Two objects may have the same name: one from elsewhere says where it lies.
+                where = " in " + describe(target.get_parent())
+            shown.append("%s %s%s" % (kind, describe(target), where))
     return "; ".join(sorted(shown))
 
 

@@ -77,7 +77,7 @@ said "转换结果 panel." "时间戳 text."
 # is on, but Qt 6.4 sends the changed object in place of the new text, which Orca then cannot say
 # ("bad content sent to speak()"); its "where am I" reads the description.
 e2e_key alt+t
-e2e_until 30 grep -q "object:property-change:accessible-description for \[text | 转换结果 时间戳\]" "$log" \
+e2e_until 30 grep -q "object:property-change:accessible-description for \[text | 时间戳\]" "$log" \
     || e2e_fail "Orca got no description change from the timestamp box"
 e2e_key KP_Enter
 said "1293811200." "转换结果 时间戳 1293811200，转换结果 对应时间 2011-01-01 00:00:00，反向转换 对应时间 1970-01-01 08:00:00."
