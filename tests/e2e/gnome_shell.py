@@ -242,10 +242,23 @@ def provider_sections(provider):
 
 
 def shell_focus():
-    """What has the shell's keyboard focus: its name, or a row's title."""
-    for node in shell_matches([Atspi.StateType.FOCUSED]):
-        return node.get_name() or title(node) or node.get_role_name()
+    """What has the shell's keyboard focus: its name, or a row's title. That is the innermost object
+    in the focused state: GNOME Shell 48 also puts its stage, which holds every other, in that state."""
+    focused = shell_matches([Atspi.StateType.FOCUSED])
+    for node in focused:
+        if any(other != node and node in ancestors(other) for other in focused):
+            continue
+        return node.get_name() or title(node) or node.get_role().value_nick
     return None
+
+
+def ancestors(node):
+    found = []
+    parent = node.get_parent()
+    while parent is not None:
+        found.append(parent)
+        parent = parent.get_parent()
+    return found
 
 
 def look(provider, why=False):
