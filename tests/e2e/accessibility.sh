@@ -40,7 +40,7 @@ expect_table()
 # Children come in template order; a group box holds the controls it encloses.
 expect_table "the dialog as it opens" "dialog zov-oziror" <<'TABLE'
 dialog | zov-oziror | - |  |  |
-  push button | 转换(T) | - |  |  |
+  button | 转换(T) | - |  |  |
   panel | 待转换时间 | - |  |  |
     text | 年 | 2011 |  | focused | labelled-by label 年
     text | 月 | 1 |  |  | labelled-by label 月
@@ -73,7 +73,7 @@ told=$(atspi described "$APP_PID" xdotool key alt+t) || e2e_fail "Alt+T changed 
 [[ $told == "text 年: $results" ]] || e2e_fail "Alt+T told '$told'"
 expect_table "the dialog after Alt+T" "dialog zov-oziror" <<TABLE
 dialog | zov-oziror | - |  |  |
-  push button | 转换(T) | - |  |  |
+  button | 转换(T) | - |  |  |
   panel | 待转换时间 | - |  |  |
     text | 年 | 2011 | $results | focused | labelled-by label 年
     text | 月 | 1 |  |  | labelled-by label 月
@@ -108,7 +108,7 @@ alert | zov-oziror | - |  |  |
   image |  | - |  |  |
   label | 请输入一个整数。 | - |  |  |
   panel |  | - |  |  |
-    push button | 确定 | - |  | focused |
+    button | 确定 | - |  | focused |
 TABLE
 e2e_key Return
 e2e_wait_focus "$main"
@@ -121,7 +121,7 @@ dialog | 关于 | - |  |  |
   image |  | - |  |  |
   label | zov-oziror V0.2 | - |  |  |
   label | 本地时间与时间戳互转 | - |  |  |
-  push button | 确定 | - |  | focused |
+  button | 确定 | - |  | focused |
   link | example.org | - | https://example.org/zov-oziror |  |
 TABLE
 echo "PASS: the dialog, its results, a message box and the about box read over AT-SPI as expected"

@@ -180,8 +180,10 @@ def application(pid):
 
 
 def role(node):
-    """The object's role as AT-SPI 2.46 words it ("push button"): 2.56 renamed some ("button"),
-    the roles themselves are the same."""
+    """The object's role in the same words on AT-SPI 2.46 and 2.56: the push button is "button",
+    the word 2.56 gave it."""
+    if node.get_role() == Atspi.Role.PUSH_BUTTON:
+        return "button"
     return node.get_role().value_nick.replace("-", " ")
 
 

@@ -45,8 +45,12 @@ e2e_wait_focus "$main"
 script -qfec "orca --replace --debug-file /dev/tty" "$log" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 
-# What Orca spoke, a sentence a line (its log adds the voice after each).
-spoken() { tr -d '\r' <"$log" | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' \{0,1\}{.*\$/\1/p"; }
+# What Orca spoke, a sentence a line (its log adds the voice after each), without a sentence's last
+# full stop, which Orca 48 leaves out after a group's or window's name and Orca 43 writes.
+spoken() { tr -d '\r' <"$log" | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' \{0,1\}{.*\$/\1/p" | sed 's/\.$//'; }
+# Orca says a role as AT-SPI names it: "push button" in AT-SPI 2.46, "button" in 2.56.
+button=$(/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi
+print(Atspi.role_get_name(Atspi.Role.PUSH_BUTTON))') || e2e_fail "no AT-SPI role names (gir1.2-atspi-2.0)"
 # said TEXT...: waits until Orca has spoken each TEXT (a whole sentence, as logged) since the last
 # mark; the next wait starts after the last of them.
 mark=0
@@ -60,27 +64,29 @@ said()
     done
 }
 
-# Orca's own greeting, then the dialog and the group and box that has the focus.
-said "zov-oziror dialog." "待转换时间 panel." "年 text."
+# Orca's own greeting, then the dialog and the group and box that has the focus. Each box is said by
+# its label once ("时间戳 text", never "时间戳 反向转换 时间戳 text"), its group as the focus enters it.
+said "zov-oziror dialog" "待转换时间 panel" "年 text"
 for expected in 月 日 时 分 秒; do
     e2e_key Tab
-    said "$expected text."
+    said "$expected text"
 done
 e2e_key Tab
-said "反向转换 panel." "时间戳 text."
+said "反向转换 panel" "时间戳 text"
 e2e_key Tab
-said "转换(T) push button."
+said "转换(T) $button"
 e2e_key Tab
-said "转换结果 panel." "时间戳 text."
+said "转换结果 panel" "时间戳 text"
 
 # Alt+T: the results become the focused box's description. Orca takes the change up for the box it
-# is on, but Qt 6.4 sends the changed object in place of the new text, which Orca then cannot say
-# ("bad content sent to speak()"); its "where am I" reads the description.
+# is on (Orca 43 logs the box as "[text | 时间戳]", Orca 48 as "[text: '时间戳']"), but Qt 6.4 sends the
+# changed object in place of the new text, which Orca then cannot say ("bad content sent to
+# speak()"); its "where am I" reads the description on either.
 e2e_key alt+t
-e2e_until 30 grep -q "object:property-change:accessible-description for \[text | 时间戳\]" "$log" \
+e2e_until 30 grep -qE "object:property-change:accessible-description for \[text(: '| \| )时间戳" "$log" \
     || e2e_fail "Orca got no description change from the timestamp box"
 e2e_key KP_Enter
-said "1293811200." "转换结果 时间戳 1293811200，转换结果 对应时间 2011-01-01 00:00:00，反向转换 对应时间 1970-01-01 08:00:00."
+said "1293811200" "转换结果 时间戳 1293811200，转换结果 对应时间 2011-01-01 00:00:00，反向转换 对应时间 1970-01-01 08:00:00"
 
 echo "Orca said:"
 spoken
