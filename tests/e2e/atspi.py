@@ -190,7 +190,8 @@ def role(node):
 def text_of(node):
     """The object's text, or None when it has no text interface."""
     text = node.get_text_iface()
-    # Through the interface's own function: 2.56's bindings no longer offer it on the object.
+    # Through the interface's own function: AT-SPI 2.56's Accessible has a get_text of its own
+    # (without arguments), which hides the interface's on the object.
     return Atspi.Text.get_text(text, 0, -1) if text is not None else None
 
 

@@ -141,7 +141,8 @@ class Keyboard:
 
 
 def text_of(node):
-    # Through the interface's own function: AT-SPI 2.56's bindings no longer offer it on the object.
+    # Through the interface's own function: AT-SPI 2.56's Accessible has a get_text of its own
+    # (without arguments), which hides the interface's on the object.
     return Atspi.Text.get_text(node.get_text_iface(), 0, -1)
 
 
