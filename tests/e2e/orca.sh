@@ -40,9 +40,14 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus
 e2e_start app env TZ=Asia/Shanghai QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe"
 main=$(e2e_main_window "$APP_PID")
 e2e_wait_focus "$main"
+# Orca runs once per user on the machine: it will not start beside another, and `--replace` would
+# kill the other, another test run's as well (a container's too, where it shares the process table).
+# Its turn comes when no other runs.
+other_orca() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+e2e_until 60 eval '! other_orca' || e2e_fail "another Orca of this user runs on this machine: $(pgrep -a -u "$(id -u)" -x orca)"
 # Orca writes its debug log through Python's file buffer, a block at a time, unless the file is a
 # terminal: it runs on one, whose output `script` copies into the log as it comes.
-script -qfec "orca --replace --debug-file /dev/tty" "$log" >/dev/null 2>&1 &
+script -qfec "orca --debug-file /dev/tty" "$log" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 
 # What Orca spoke, a sentence a line (its log adds the voice after each), without a sentence's last
@@ -52,14 +57,20 @@ spoken() { tr -d '\r' <"$log" | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' \{0,1\}{
 button=$(/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi
 print(Atspi.role_get_name(Atspi.Role.PUSH_BUTTON))') || e2e_fail "no AT-SPI role names (gir1.2-atspi-2.0)"
 # said TEXT...: waits until Orca has spoken each TEXT (a whole sentence, as logged) since the last
-# mark; the next wait starts after the last of them.
+# mark; the next wait starts after the last of them. Orca's first words can take half a minute on a
+# loaded machine.
 mark=0
 said()
 {
     local text line
     for text in "$@"; do
         _said() { line=$(spoken | tail -n +$((mark + 1)) | grep -nxF "$text" | head -n1 | cut -d: -f1) && [[ -n $line ]]; }
-        e2e_until 30 _said || { spoken >&2; e2e_fail "Orca did not say '$text'"; }
+        e2e_until 60 _said || {
+            spoken >&2
+            echo "(the end of Orca's log:)" >&2
+            tr -d '\r' <"$log" | tail -n 15 | cut -c1-300 >&2
+            e2e_fail "Orca did not say '$text'"
+        }
         mark=$((mark + line))
     done
 }
