@@ -44,7 +44,7 @@ e2e_wait_focus "$main"
 # kill the other, another test run's as well (a container's too, where it shares the process table).
 # Its turn comes when no other runs.
 other_orca() { pgrep -u "$(id -u)" -x orca >/dev/null; }
-e2e_until 60 eval '! other_orca' || e2e_fail "another Orca of this user runs on this machine: $(pgrep -a -u "$(id -u)" -x orca)"
+e2e_until 120 eval '! other_orca' || e2e_fail "another Orca of this user runs on this machine: $(pgrep -a -u "$(id -u)" -x orca)"
 # Orca writes its debug log through Python's file buffer, a block at a time, unless the file is a
 # terminal: it runs on one, whose output `script` copies into the log as it comes.
 script -qfec "orca --debug-file /dev/tty" "$log" >/dev/null 2>&1 &
