@@ -18,9 +18,8 @@ shot=${2:-}
 
 search_install "$build" share/krunner/dbusplugins/org.example.zov_oziror.krunner.desktop
 search_session_bus
-# Plasma's clipboard service, which a Run hands the value to: Plasma serves it from its clipboard
-# applet (Plasma 6 has no other way; Plasma 5's own program is for other desktops), here in a window
-# of its own.
+# Plasma's clipboard service, which a Run hands the value to: Plasma 5 and 6 serve it from their
+# clipboard applet (Plasma 6 has no program of its own for it), here in a window of its own.
 e2e_start klipper plasmawindowed org.kde.plasma.clipboard
 klipper_up()
 {
@@ -134,12 +133,17 @@ e2e_until "$E2E_TIMEOUT" opened_by_run || e2e_fail "krunner did not run the open
 started=$(date +%s%N)
 e2e_until "$open_window" program_running || e2e_fail "the open action did not start the program within ${open_window}s"
 e2e_note "the open action's program was running $((($(date +%s%N) - started) / 1000000)) ms after krunner's Run"
-E2E_PIDS+=($(pgrep -fx "$E2E_TMP/prefix/bin/zov-oziror"))
+mapfile -t -O "${#E2E_PIDS[@]}" E2E_PIDS < <(pgrep -fx "$E2E_TMP/prefix/bin/zov-oziror")
 
-# Every call krunner made that asks for an answer got one, and none an error: those of a match
-# session's end (Teardown, which KRunner 6 sends) included.
-unanswered=$(search_calls | grep -vE '^Run .* -> \(no reply yet\)$' | grep -E ' -> (error |\(no reply yet\))' || true)
-[[ -z $unanswered ]] || e2e_fail "calls not answered, or answered with an error:"$'\n'"$unanswered"
+# Every call krunner makes that asks for an answer gets one, and none an error: Teardown, at the end
+# of each match session, included.
+answered()
+{
+    search_calls | grep -E '^Teardown \(\) -> \(\)$' >/dev/null \
+        && ! search_calls | grep -vE '^Run ' | grep -E ' -> \(no reply yet\)$' >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" answered || e2e_fail "no Teardown answered, or a call waits for its answer:"$'\n'"$(search_calls)"
+! search_calls | grep -E ' -> error ' || e2e_fail "calls answered with an error (above)"
 e2e_note "the calls to the service:"$'\n'"$(search_calls | cut -c1-160)"
 
 search_stop "$SEARCH_DESKTOP_PID"
