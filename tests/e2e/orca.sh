@@ -92,12 +92,17 @@ said "转换结果 panel" "时间戳 text"
 # Alt+T: the results become the focused box's description. Orca takes the change up for the box it
 # is on (Orca 43 logs the box as "[text | 时间戳]", Orca 48 as "[text: '时间戳']"), but Qt 6.4 sends the
 # changed object in place of the new text, which Orca then cannot say ("bad content sent to
-# speak()"); its "where am I" reads the description on either.
+# speak()"); its "where am I" reads the description there.
 e2e_key alt+t
 e2e_until 30 grep -qE "object:property-change:accessible-description for \[text(: '| \| )时间戳" "$log" \
     || e2e_fail "Orca got no description change from the timestamp box"
+converted=$mark
 e2e_key KP_Enter
-said "1293811200" "转换结果 时间戳 1293811200，转换结果 对应时间 2011-01-01 00:00:00，反向转换 对应时间 1970-01-01 08:00:00"
+said "1293811200"
+# The results, said since Alt+T: as they came (Orca 48 on Qt 6.8, which then may leave them out of
+# its "where am I") or by "where am I".
+mark=$converted
+said "转换结果 时间戳 1293811200，转换结果 对应时间 2011-01-01 00:00:00，反向转换 对应时间 1970-01-01 08:00:00"
 
 echo "Orca said:"
 spoken
