@@ -30,8 +30,8 @@ gir1.2-atspi-2.0; run with Debian's own python3, which has them).
 
 Pop-up menus are not children of the application in Qt's tree: like a screen reader, this finds
 a menu through the focus event of its first item. Exit status 0 when done, 1 when ITEM, NAME or WINDOW
-is not there (or NAME has no Press action), 2 when no menu of PID was shown or took the focus, or no description changed, within
-30 seconds of COMMAND.
+is not there (or NAME has no Press action), 2 when no menu of PID was shown or took the focus, or no
+description changed, within 30 seconds of COMMAND.
 """
 
 import subprocess
