@@ -78,28 +78,30 @@ TEST_F(AccessibilityTest, EachValueIsNamedAfterItsLabelAndLiesInItsGroup)
     struct Expected {
         int id;
         QAccessible::Role role;
-        const char16_t* name;
-        const char16_t* label; // the label's own text
+        const char16_t* label; // the label's own text, and the control's name
         const char16_t* group;
     };
     const Expected controls[] = {
-        {IDC_EDIT_YEAR, QAccessible::EditableText, u"年", u"年", u"待转换时间"},
-        {IDC_EDIT_MONTH, QAccessible::EditableText, u"月", u"月", u"待转换时间"},
-        {IDC_EDIT_DAY, QAccessible::EditableText, u"日", u"日", u"待转换时间"},
-        {IDC_EDIT_HOUR, QAccessible::EditableText, u"时", u"时", u"待转换时间"},
-        {IDC_EDIT_MINUTE, QAccessible::EditableText, u"分", u"分", u"待转换时间"},
-        {IDC_EDIT_SECOND, QAccessible::EditableText, u"秒", u"秒", u"待转换时间"},
-        {IDC_EDIT_REVERSE_TIMESTAMP, QAccessible::EditableText, u"反向转换 时间戳", u"时间戳", u"反向转换"},
-        {IDC_EDIT_TIMESTAMP, QAccessible::EditableText, u"转换结果 时间戳", u"时间戳", u"转换结果"},
-        {IDC_STATIC_TIME, QAccessible::StaticText, u"转换结果 对应时间", u"对应时间", u"转换结果"},
-        {IDC_STATIC_REVERSE_TIME, QAccessible::StaticText, u"反向转换 对应时间", u"对应时间", u"反向转换"},
+        {IDC_EDIT_YEAR, QAccessible::EditableText, u"年", u"待转换时间"},
+        {IDC_EDIT_MONTH, QAccessible::EditableText, u"月", u"待转换时间"},
+        {IDC_EDIT_DAY, QAccessible::EditableText, u"日", u"待转换时间"},
+        {IDC_EDIT_HOUR, QAccessible::EditableText, u"时", u"待转换时间"},
+        {IDC_EDIT_MINUTE, QAccessible::EditableText, u"分", u"待转换时间"},
+        {IDC_EDIT_SECOND, QAccessible::EditableText, u"秒", u"待转换时间"},
+        {IDC_EDIT_REVERSE_TIMESTAMP, QAccessible::EditableText, u"时间戳", u"反向转换"},
+        {IDC_EDIT_TIMESTAMP, QAccessible::EditableText, u"时间戳", u"转换结果"},
+        {IDC_STATIC_TIME, QAccessible::StaticText, u"对应时间", u"转换结果"},
+        {IDC_STATIC_REVERSE_TIME, QAccessible::StaticText, u"对应时间", u"反向转换"},
     };
     for (const Expected& e : controls) {
         SCOPED_TRACE(testing::Message() << "control " << e.id);
         QAccessibleInterface* control = Interface(e.id);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->role(), e.role);
-        EXPECT_EQ(control->text(QAccessible::Name), ToQString(e.name));
+        // The label's words and no more: a screen reader says the label, and the name too where it
+        // differs from the label (Orca 48), so a longer name repeats the label. The group gives the
+        // context.
+        EXPECT_EQ(control->text(QAccessible::Name), ToQString(e.label));
 
         // Its label says it is the label for this control, and the control says so back.
         const std::vector<QAccessibleInterface*> labels = LabelsOf(control);
@@ -211,8 +213,8 @@ TEST_F(AccessibilityTest, ResultTextsKeepTheirNameAndShowTheirValueAsText)
         EXPECT_TRUE(result->rect().contains(first.center())) << text.toStdString();
         EXPECT_EQ(readable->offsetAtPoint(readable->characterRect(5).center()), 5);
     }
-    EXPECT_EQ(time->text(QAccessible::Name), QStringLiteral("转换结果 对应时间"));
-    EXPECT_EQ(reverse->text(QAccessible::Name), QStringLiteral("反向转换 对应时间"));
+    EXPECT_EQ(time->text(QAccessible::Name), QStringLiteral("对应时间"));
+    EXPECT_EQ(reverse->text(QAccessible::Name), QStringLiteral("对应时间"));
 }
 
 TEST_F(AccessibilityTest, AConversionTellsItsResultsThroughTheFocusedControlUntilTheFocusMoves)

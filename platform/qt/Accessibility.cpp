@@ -18,6 +18,8 @@ namespace {
 constexpr char kLinkProperty[] = "zovLink";
 constexpr char kGroupProperty[] = "zovGroup";
 constexpr char kTreeName[] = "zovAccessibleTree";
+// The name a command's announcement gives a control whose label another control shares.
+constexpr char kAnnouncedNameProperty[] = "zovAnnouncedName";
 
 // The one selection of a line edit or a label, as the text interface gives it.
 template <class Selectable> void SelectionOf(const Selectable& widget, int index, int* start, int* end)
@@ -476,20 +478,19 @@ void NameControlsAfterTheirLabels(const std::vector<QWidget*>& controls, const s
         if (label == nullptr)
             continue;
         label->setBuddy(controls[i]);
+        // The label's words alone: a screen reader that says a control's label and its name where
+        // they differ (Orca 48) would say the label twice in a longer name.
         controls[i]->setAccessibleName(label->text());
         named.push_back(controls[i]);
     }
-    std::vector<QWidget*> shared;
     for (QWidget* control : named) {
         const auto sameName = [control](const QWidget* other) {
             return other->accessibleName() == control->accessibleName();
         };
-        if (std::count_if(named.begin(), named.end(), sameName) > 1)
-            shared.push_back(control);
+        const auto* group = qobject_cast<const QGroupBox*>(GroupOf(control));
+        if (group && std::count_if(named.begin(), named.end(), sameName) > 1)
+            control->setProperty(kAnnouncedNameProperty, group->title() + u' ' + control->accessibleName());
     }
-    for (QWidget* control : shared)
-        if (const auto* group = qobject_cast<const QGroupBox*>(GroupOf(control)))
-            control->setAccessibleName(group->title() + u' ' + control->accessibleName());
 }
 
 void MarkAsLink(QLabel& label)
@@ -527,7 +528,9 @@ QString CommandAnnouncement::Text() const
         }
         if (now.isEmpty() || (now == shown.text && !written))
             continue;
-        const QString name = control->accessibleName();
+        QString name = control->property(kAnnouncedNameProperty).toString();
+        if (name.isEmpty())
+            name = control->accessibleName();
         items << (name.isEmpty() ? now : name + u' ' + now);
     }
     return items.join(u'，');

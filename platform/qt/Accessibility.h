@@ -25,8 +25,9 @@ void PlaceInGroup(QWidget& control, QWidget& group);
 void SetAccessibleTree(QWidget& window, const std::vector<QWidget*>& controls);
 
 // Each control that has a label (`labels`, by index in template order, from NamingLabels) is named
-// after it and is its buddy (Qt's label-for / labelled-by pair); two controls with the same label
-// are told apart by the titles of the group boxes they lie in ("反向转换 时间戳").
+// by its words and is its buddy (Qt's label-for / labelled-by pair); the group box a control lies in
+// gives the context. Two controls with the same label are told apart in a command's announcement
+// by their group boxes' titles ("反向转换 对应时间").
 void NameControlsAfterTheirLabels(const std::vector<QWidget*>& controls, const std::vector<int>& labels);
 
 // The static `label` has become a link to the address that its tooltip shows.
@@ -38,7 +39,8 @@ class CommandAnnouncement {
 public:
     explicit CommandAnnouncement(const std::vector<QWidget*>& controls);
 
-    // "name value" of each value changed or written since the start, in template order, or empty.
+    // "name value" of each value changed or written since the start, in template order, or empty;
+    // the name with its group's title where another control has the same.
     [[nodiscard]] QString Text() const;
 
 private:

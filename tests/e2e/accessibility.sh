@@ -40,7 +40,7 @@ expect_table()
 # Children come in template order; a group box holds the controls it encloses.
 expect_table "the dialog as it opens" "dialog zov-oziror" <<'TABLE'
 dialog | zov-oziror | - |  |  |
-  push button | 转换(T) | - |  |  |
+  button | 转换(T) | - |  |  |
   panel | 待转换时间 | - |  |  |
     text | 年 | 2011 |  | focused | labelled-by label 年
     text | 月 | 1 |  |  | labelled-by label 月
@@ -55,15 +55,15 @@ dialog | zov-oziror | - |  |  |
     label | 分 | - |  |  | label-for text 分
     label | 秒 | - |  |  | label-for text 秒
   panel | 转换结果 | - |  |  |
-    text | 转换结果 时间戳 | 0 |  |  | labelled-by label 时间戳
-    label | 转换结果 对应时间 |  |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
-    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
+    text | 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 对应时间 |  |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
   panel | 反向转换 | - |  |  |
-    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
-    label | 反向转换 对应时间 |  |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
-    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
+    text | 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 对应时间 |  |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
 TABLE
 
 # Alt+T from the year box: the results come to the focused box as its new description, the event a
@@ -73,7 +73,7 @@ told=$(atspi described "$APP_PID" xdotool key alt+t) || e2e_fail "Alt+T changed 
 [[ $told == "text 年: $results" ]] || e2e_fail "Alt+T told '$told'"
 expect_table "the dialog after Alt+T" "dialog zov-oziror" <<TABLE
 dialog | zov-oziror | - |  |  |
-  push button | 转换(T) | - |  |  |
+  button | 转换(T) | - |  |  |
   panel | 待转换时间 | - |  |  |
     text | 年 | 2011 | $results | focused | labelled-by label 年
     text | 月 | 1 |  |  | labelled-by label 月
@@ -88,18 +88,18 @@ dialog | zov-oziror | - |  |  |
     label | 分 | - |  |  | label-for text 分
     label | 秒 | - |  |  | label-for text 秒
   panel | 转换结果 | - |  |  |
-    text | 转换结果 时间戳 | 1293811200 |  |  | labelled-by label 时间戳
-    label | 转换结果 对应时间 | 2011-01-01 00:00:00 |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 转换结果 时间戳
-    label | 对应时间 | - |  |  | label-for label 转换结果 对应时间
+    text | 时间戳 | 1293811200 |  |  | labelled-by label 时间戳
+    label | 对应时间 | 2011-01-01 00:00:00 |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
   panel | 反向转换 | - |  |  |
-    text | 反向转换 时间戳 | 0 |  |  | labelled-by label 时间戳
-    label | 反向转换 对应时间 | 1970-01-01 08:00:00 |  |  | labelled-by label 对应时间
-    label | 时间戳 | - |  |  | label-for text 反向转换 时间戳
-    label | 对应时间 | - |  |  | label-for label 反向转换 对应时间
+    text | 时间戳 | 0 |  |  | labelled-by label 时间戳
+    label | 对应时间 | 1970-01-01 08:00:00 |  |  | labelled-by label 对应时间
+    label | 时间戳 | - |  |  | label-for text 时间戳
+    label | 对应时间 | - |  |  | label-for label 对应时间
 TABLE
 
-# A year that is not a number: the message box is an alert that holds its text.
+# A year that is not a number: the message box is an alert that holds its text, its button focused.
 e2e_key ctrl+a
 e2e_type x
 e2e_key alt+t
@@ -107,8 +107,8 @@ expect_table "the message box" "alert zov-oziror" <<'TABLE'
 alert | zov-oziror | - |  |  |
   image |  | - |  |  |
   label | 请输入一个整数。 | - |  |  |
-  panel |  | - |  | focused |
-    push button | 确定 | - |  | focused |
+  panel |  | - |  |  |
+    button | 确定 | - |  | focused |
 TABLE
 e2e_key Return
 e2e_wait_focus "$main"
@@ -121,7 +121,7 @@ dialog | 关于 | - |  |  |
   image |  | - |  |  |
   label | zov-oziror V0.2 | - |  |  |
   label | 本地时间与时间戳互转 | - |  |  |
-  push button | 确定 | - |  | focused |
+  button | 确定 | - |  | focused |
   link | example.org | - | https://example.org/zov-oziror |  |
 TABLE
 echo "PASS: the dialog, its results, a message box and the about box read over AT-SPI as expected"

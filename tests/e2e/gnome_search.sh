@@ -24,7 +24,8 @@ shot=${2:-}
 
 search_install "$build" share/gnome-shell/search-providers/org.example.zov_oziror.search-provider.ini
 # Banners off: run as root, the shell greets with a notice that would cover the results. Run as
-# anyone else, it may offer a tour instead, unless it has shown one.
+# anyone else, it may offer a tour instead, unless it has shown one. No key repeat: on a loaded
+# machine a key's release can come late enough for the shell to type the key again.
 export GSETTINGS_BACKEND=keyfile
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
 cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<'SETTINGS'
@@ -33,6 +34,9 @@ show-banners=false
 
 [org/gnome/shell]
 welcome-dialog-last-shown-version='999'
+
+[org/gnome/desktop/peripherals/keyboard]
+repeat=false
 SETTINGS
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_SESSION_TYPE=wayland

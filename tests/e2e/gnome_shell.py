@@ -140,6 +140,12 @@ class Keyboard:
         call(self.connection, REMOTE_DESKTOP, self.session, REMOTE_DESKTOP + ".Session", "Stop")
 
 
+def text_of(node):
+    # Through the interface's own function: AT-SPI 2.56's Accessible has a get_text of its own
+    # (without arguments), which hides the interface's on the object.
+    return Atspi.Text.get_text(node.get_text_iface(), 0, -1)
+
+
 def focused_text(title):
     """The text of the object with the keyboard focus in the window TITLE, as AT-SPI tells it."""
 
@@ -147,7 +153,7 @@ def focused_text(title):
         if node is None:
             return None
         if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_text_iface() is not None:
-            return node.get_text_iface().get_text(0, -1)
+            return text_of(node)
         for i in range(node.get_child_count()):
             found = search(node.get_child_at_index(i))
             if found is not None:
@@ -201,7 +207,7 @@ def title(node):
 def search_box():
     """The text in the overview's search box: None when it is not shown."""
     for box in shell_matches([Atspi.StateType.SHOWING, Atspi.StateType.EDITABLE], [Atspi.Role.TEXT]):
-        return box.get_text_iface().get_text(0, -1)
+        return text_of(box)
     return None
 
 
@@ -237,10 +243,23 @@ def provider_sections(provider):
 
 
 def shell_focus():
-    """What has the shell's keyboard focus: its name, or a row's title."""
-    for node in shell_matches([Atspi.StateType.FOCUSED]):
-        return node.get_name() or title(node) or node.get_role_name()
+    """What has the shell's keyboard focus: its name, or a row's title. That is the innermost object
+    in the focused state: GNOME Shell 48 also puts its stage, which holds every other, in that state."""
+    focused = shell_matches([Atspi.StateType.FOCUSED])
+    for node in focused:
+        if any(other != node and node in ancestors(other) for other in focused):
+            continue
+        return node.get_name() or title(node) or node.get_role().value_nick
     return None
+
+
+def ancestors(node):
+    found = []
+    parent = node.get_parent()
+    while parent is not None:
+        found.append(parent)
+        parent = parent.get_parent()
+    return found
 
 
 def look(provider, why=False):

@@ -11,15 +11,16 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/search_session.sh"
-e2e_require cmake krunner dbus-daemon dbus-monitor dbus-send xdotool import compare convert
+e2e_require cmake krunner plasmawindowed dbus-daemon dbus-monitor dbus-send xdotool import compare convert
 
 build=$1
 shot=${2:-}
 
 search_install "$build" share/krunner/dbusplugins/org.example.zov_oziror.krunner.desktop
 search_session_bus
-# Plasma's clipboard service, which a Run hands the value to.
-e2e_start klipper klipper
+# Plasma's clipboard service, which a Run hands the value to: Plasma 5 and 6 serve it from their
+# clipboard applet (Plasma 6 has no program of its own for it), here in a window of its own.
+e2e_start klipper plasmawindowed org.kde.plasma.clipboard
 klipper_up()
 {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -86,6 +87,15 @@ if [[ -n $shot ]]; then
     e2e_note "wrote $shot"
 fi
 
+# The installed program, once the service has started it.
+program_running()
+{
+    pgrep -fx "$E2E_TMP/prefix/bin/zov-oziror" >/dev/null
+}
+# How long after krunner's Run a program the service starts must be seen running: the second action
+# below proves it long enough, the first is watched over the same.
+open_window=15
+
 # Enter runs the first row: its value goes to Klipper, and no program opens.
 e2e_key Return
 copied()
@@ -97,8 +107,44 @@ e2e_until "$E2E_TIMEOUT" copied || e2e_fail "Klipper does not hold \"$SEARCH_ANS
 # (krunner asks for no reply to Run.)
 search_calls | grep -E "^Run \('local:$SEARCH_QUERY', ''\) " >/dev/null \
     || e2e_fail "krunner did not run the first row; the calls:"$'\n'"$(search_calls)"
-! pgrep -f "$E2E_TMP/prefix/bin/zov-oziror" >/dev/null || e2e_fail "Run opened the program besides copying"
-e2e_note "Run left \"$SEARCH_ANSWER\" in Klipper"
+! e2e_until "$open_window" program_running || e2e_fail "Run opened the program besides copying"
+e2e_note "Run left \"$SEARCH_ANSWER\" in Klipper, and no program was running ${open_window}s after it"
+
+# The row's second action, chosen as a screen reader chooses it (its button's Press action), opens
+# the program: within the same time, which is what makes the watch above long enough.
+dbus-send --session --print-reply --dest=org.kde.krunner /App org.kde.krunner.App.display >/dev/null \
+    || e2e_fail "krunner did not show its box again: $(krunner_state)"
+e2e_until "$E2E_TIMEOUT" krunner_shown || e2e_fail "no window of krunner the second time: $(krunner_state)"
+krunner_drew || {
+    # krunner keeps the last query for its next showing only where its settings say so.
+    e2e_wait_focus "$window"
+    e2e_key ctrl+a
+    e2e_type "$SEARCH_QUERY"
+    e2e_until "$E2E_TIMEOUT" krunner_drew \
+        || e2e_fail "krunner did not show the rows of $SEARCH_QUERY the second time:"$'\n'"$table"
+}
+"$SEARCH_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi.py" press "$SEARCH_DESKTOP_PID" "打开 zov-oziror" \
+    || e2e_fail "no action 打开 zov-oziror on krunner's rows to press:"$'\n'"$table"
+opened_by_run()
+{
+    search_calls | grep -E "^Run \('[a-z]+:$SEARCH_QUERY', 'open'\) " >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" opened_by_run || e2e_fail "krunner did not run the open action; the calls:"$'\n'"$(search_calls)"
+started=$(date +%s%N)
+e2e_until "$open_window" program_running || e2e_fail "the open action did not start the program within ${open_window}s"
+e2e_note "the open action's program was running $((($(date +%s%N) - started) / 1000000)) ms after krunner's Run"
+mapfile -t -O "${#E2E_PIDS[@]}" E2E_PIDS < <(pgrep -fx "$E2E_TMP/prefix/bin/zov-oziror")
+
+# Every call krunner makes that asks for an answer gets one, and none an error: Teardown, at the end
+# of each match session, included.
+answered()
+{
+    search_calls | grep -E '^Teardown \(\) -> \(\)$' >/dev/null \
+        && ! search_calls | grep -vE '^Run ' | grep -E ' -> \(no reply yet\)$' >/dev/null
+}
+e2e_until "$E2E_TIMEOUT" answered || e2e_fail "no Teardown answered, or a call waits for its answer:"$'\n'"$(search_calls)"
+! search_calls | grep -E ' -> error ' || e2e_fail "calls answered with an error (above)"
+e2e_note "the calls to the service:"$'\n'"$(search_calls | cut -c1-160)"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: krunner asked the runner, which the bus started by activation, to match $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; Enter ran the first, which left its value in Klipper and opened nothing (the rows as a screen reader reads them; their pixels are not compared)"
+echo "PASS: krunner asked the runner, which the bus started by activation, to match $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; Enter ran the first, which left its value in Klipper and opened nothing within ${open_window}s, and the open action opened the program within that time (the rows as a screen reader reads them; their pixels are not compared)"

@@ -102,16 +102,16 @@ done
 e2e_key alt+t
 converted()
 {
-    atspi table "$APP_PID" "dialog zov-oziror" | grep '^ *label | 转换结果 对应时间 | 2011-01-01 00:00:00 |' >/dev/null
+    atspi table "$APP_PID" "dialog zov-oziror" | grep '^ *label | 对应时间 | 2011-01-01 00:00:00 |' >/dev/null
 }
 e2e_until "$E2E_TIMEOUT" converted || e2e_fail "Alt+T did not convert"
-read -r x y w h < <(atspi extents "$APP_PID" "转换结果 对应时间")
+read -r x y w h < <(atspi extents "$APP_PID" "转换结果/对应时间")
 xdotool mousemove $((x + 1)) $((y + h / 2)) mousedown 1 mousemove $((x + w - 2)) $((y + h / 2)) mouseup 1
 e2e_key ctrl+c
 e2e_clipboard_expect "2011-01-01 00:00:00" \
     || e2e_fail "after dragging over the time text and Ctrl+C the clipboard holds '$E2E_CLIPBOARD'"
 
-read -r x y w h < <(atspi extents "$APP_PID" "反向转换 对应时间")
+read -r x y w h < <(atspi extents "$APP_PID" "反向转换/对应时间")
 : >"$E2E_TMP/empty"
 xclip -selection clipboard "$E2E_TMP/empty"
 for item in 全选 复制; do
@@ -124,7 +124,7 @@ e2e_clipboard_expect "1970-01-01 08:00:00" \
 
 # A right click beside the results, on the dialog's background, still opens the own menu; and its
 # Close entry, pressed through AT-SPI, ends the program.
-read -r x y w h < <(atspi extents "$APP_PID" "对应时间" | head -n1)
+read -r x y w h < <(atspi extents "$APP_PID" "label 对应时间")
 menu_expect "a right click on a label" "$close_item" mousemove $((x + 2)) $((y + h / 2)) click 3
 e2e_wait_exit "$APP_PID" "$E2E_TIMEOUT" || e2e_fail "the program still runs ${E2E_TIMEOUT}s after 关闭 was pressed through AT-SPI"
 [[ $APP_RC -eq 0 ]] || e2e_fail "the program ended with status $APP_RC"
