@@ -1,6 +1,6 @@
 // The time value. Knows nothing of windows: standard library, the C library's wcsftime for the
 // conversions of a format that are not ours, the zone cache (time/ZoneCache.h) for the host's
-// zone, and base/Exception.h.
+// zone or a zone named (time/Zone.h), and base/Exception.h.
 //
 // The conversions (calendar fields to an instant; instant to local text) are computed here from
 // the zone cache's offsets, never through mktime, whose choice for skipped and repeated local
@@ -22,6 +22,7 @@
 
 #include "time/Calendar.h"
 #include "time/HostZone.h"
+#include "time/Zone.h"
 #include "time/ZoneCache.h"
 
 #include <cstddef>
@@ -156,9 +157,9 @@ bool ExpandWithCLibrary(
     return true;
 }
 
-std::u16string Format(int64_t t, const char16_t* format)
+std::u16string Format(const zone_cache::CZoneCache& zone, int64_t t, const char16_t* format)
 {
-    const zone_cache::LocalTime localTime = zone_cache::LocalTimeAt(t);
+    const zone_cache::LocalTime localTime = zone.LocalTimeAt(t);
     if (localTime.wall > CTimeValue::kMaxLocalSeconds)
         return {};
     // A leap second shows the fields of the second before it, with second 60 (23:59:60 UTC).
@@ -224,7 +225,7 @@ std::u16string Format(int64_t t, const char16_t* format)
                 end += pair ? 2 : 1;
             }
             if (!haveTm) {
-                const std::optional<host_zone::LocalTime> host = host_zone::LocalTimeAt(t);
+                const std::optional<host_zone::LocalTime> host = zone.Source().LocalTimeAt(t);
                 if (!host)
                     return {};
                 tm = host->fields;
@@ -288,53 +289,76 @@ int64_t CheckedInstant(int64_t instant, int32_t gmtoff)
 
 // A flag of 0 or more says which time the fields are: the standard reading s, less the
 // daylight-saving shift in force at s for a positive flag.
-int64_t FromFlaggedFields(int year, int month, int day, int hour, int minute, int second, int dstFlag)
+int64_t FromFlaggedFields(const zone_cache::CZoneCache& zone, int year, int month, int day, int hour, int minute,
+    int second, int dstFlag)
 {
     const int64_t wall = CheckedWall(year, month, day, hour, minute, second);
     int64_t result = 0;
     int32_t resultOffset = 0;
     try {
-        const int64_t standard = wall - zone_cache::StandardOffsetForWall(wall);
-        result = dstFlag > 0 ? standard - zone_cache::ShiftAt(standard) : standard;
+        const int64_t standard = wall - zone.StandardOffsetForWall(wall);
+        result = dstFlag > 0 ? standard - zone.ShiftAt(standard) : standard;
         if (result >= CTimeValue::kMinSeconds && result <= CTimeValue::kMaxSeconds)
-            resultOffset = zone_cache::OffsetAt(result);
+            resultOffset = zone.OffsetAt(result);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
     return CheckedInstant(result, resultOffset);
 }
 
-} // namespace
-
-LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second)
+LocalTimeReading ReadWithRules(
+    const zone_cache::CZoneCache& zone, int year, int month, int day, int hour, int minute, int second)
 {
     const int64_t wall = CheckedWall(year, month, day, hour, minute, second);
     zone_cache::WallReading reading {};
     try {
-        reading = zone_cache::ReadWall(wall);
+        reading = zone.ReadWall(wall);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
     return {CTimeValue(CheckedInstant(reading.instant, reading.offset)), reading.rule};
 }
 
+std::u16string FormatIn(const zone_cache::CZoneCache& zone, int64_t t, const char16_t* format)
+{
+    if (format == nullptr)
+        return {};
+    if (t < CTimeValue::kMinSeconds || t > CTimeValue::kMaxSeconds)
+        return {};
+    try {
+        return Format(zone, t, format);
+    } catch (const std::bad_alloc&) {
+        ThrowFailureCode(E_OUTOFMEMORY);
+    }
+}
+
+} // namespace
+
+LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return ReadWithRules(zone_cache::Session(), year, month, day, hour, minute, second);
+}
+
+LocalTimeReading ReadLocalTime(const CZone& zone, int year, int month, int day, int hour, int minute, int second)
+{
+    return ReadWithRules(zone.Cache(), year, month, day, hour, minute, second);
+}
+
 CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag)
     : m_seconds(dstFlag < 0 ? ReadLocalTime(year, month, day, hour, minute, second).value.GetSeconds()
-                            : FromFlaggedFields(year, month, day, hour, minute, second, dstFlag))
+                            : FromFlaggedFields(zone_cache::Session(), year, month, day, hour, minute, second,
+                                dstFlag))
 {
 }
 
 std::u16string CTimeValue::FormatTime(const char16_t* format) const
 {
-    if (format == nullptr)
-        return {};
-    if (m_seconds < kMinSeconds || m_seconds > kMaxSeconds)
-        return {};
-    try {
-        return Format(m_seconds, format);
-    } catch (const std::bad_alloc&) {
-        ThrowFailureCode(E_OUTOFMEMORY);
-    }
+    return FormatIn(zone_cache::Session(), m_seconds, format);
+}
+
+std::u16string CTimeValue::FormatTime(const char16_t* format, const CZone& zone) const
+{
+    return FormatIn(zone.Cache(), m_seconds, format);
 }
 
 bool CTimeValue::ZoneSettingsLoaded() noexcept

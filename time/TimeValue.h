@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class CZone;
+
 // The system's text form of a time value: always 19 characters for a value inside the span.
 inline constexpr char16_t TIME_TEXT_FORMAT[] = u"%Y-%m-%d %H:%M:%S";
 
@@ -46,6 +48,8 @@ public:
     // empty string. %Y %m %d %H %M %S %% are expanded here; every other conversion
     // is handed to the C library's wcsftime. Throws CMemoryException when memory runs out.
     [[nodiscard]] std::u16string FormatTime(const char16_t* format) const;
+    // The same in a zone of the caller's choosing (time/Zone.h) in place of the process's.
+    [[nodiscard]] std::u16string FormatTime(const char16_t* format, const CZone& zone) const;
 
     // True once the process's zone settings have been loaded (at the first construction from
     // calendar fields or the first formatting). For tests.
@@ -65,3 +69,6 @@ struct LocalTimeReading {
 // CTimeValue(year, month, day, hour, minute, second, -1), and the rule that decided. Throws as
 // that constructor does.
 [[nodiscard]] LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second);
+// The same in a zone of the caller's choosing, by the same three rules.
+[[nodiscard]] LocalTimeReading ReadLocalTime(
+    const CZone& zone, int year, int month, int day, int hour, int minute, int second);
