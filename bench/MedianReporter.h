@@ -10,6 +10,17 @@
 #include <unistd.h>
 #include <vector>
 
+// Whether a run stopped before it gave figures. Google Benchmark 1.8 replaced the run's error flag
+// with its skip state, of which an error is one kind (bench/CMakeLists.txt tells which it has).
+inline bool StoppedEarly(const benchmark::BenchmarkReporter::Run& run)
+{
+#ifdef ZOV_BENCHMARK_SKIP_STATE
+    return run.skipped != benchmark::internal::NotSkipped;
+#else
+    return run.error_occurred;
+#endif
+}
+
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal: the table is often piped or kept in a file.
@@ -22,7 +33,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (StoppedEarly(run))
                 continue;
             const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")

@@ -89,7 +89,9 @@ void BM_FixedOffsetArithmetic(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         const Fields& f = fields[i++ % fields.size()];
-        const std::int64_t seconds = DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600
+        // Not const: Google Benchmark 1.8 deprecates the const reference, which lets the compiler
+        // keep the value without computing it.
+        std::int64_t seconds = DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600
             + f.minute * 60 + f.second - 28800;
         benchmark::DoNotOptimize(seconds);
     }

@@ -142,7 +142,7 @@ public:
         MedianReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto calls = run.counters.find("calls");
-            if (calls == run.counters.end() || run.error_occurred)
+            if (calls == run.counters.end() || StoppedEarly(run))
                 continue;
             if ((run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))

@@ -7,8 +7,9 @@
 // types are reached). Whatever the query, an answer has a title and a description that names the
 // zone, and:
 //  - a timestamp's title is the time value's text of the seconds its description names, then the
-//    fraction digits; its UTC row is the C library's gmtime of them; that local text read back as
-//    a query gives an instant whose text is the same; the digits named are the query's;
+//    fraction digits; its UTC row is the C library's gmtime of them, its ISO 8601 row's offset
+//    localtime_r's; that local text read back as a query gives an instant whose text is the same;
+//    the digits named are the query's;
 //  - a local time's title is the instant the time value gives, whose text is the local time read
 //    (or, for a skipped time, the text the description says it was read as); the year, month,
 //    day, hour, minute, second and fraction read are the query's numbers, in order;
@@ -20,6 +21,7 @@
 #include "search/QueryReader.h"
 #include "time/TimeValue.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +124,8 @@ std::u16string Widen(const std::string& text)
     return {text.begin(), text.end()};
 }
 
-// "2011-01-01 00:00:00" of a count of seconds taken as UTC, by the C library.
+// "2011-01-01 00:00:00" of a count of seconds taken as UTC, by the C library (glibc's gmtime counts
+// the zone's leap seconds where its clock does, as right/UTC shows them).
 std::u16string GmText(std::int64_t seconds)
 {
     const std::time_t time = seconds;
@@ -131,6 +134,51 @@ std::u16string GmText(std::int64_t seconds)
     if (::gmtime_r(&time, &fields) == nullptr
         || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields) == 0)
         return {};
+    return Widen(text);
+}
+
+// The calendar time `offset` seconds east of UTC at an instant that is no leap second: its UTC
+// time by gmtime, moved by the offset on a calendar of 86400-second days (a leap second between
+// the two would otherwise move it a second more).
+struct WallTime {
+    std::u16string text; // "2011-01-01 08:00:00"
+    unsigned weekday; // 0 for Sunday
+};
+WallTime WallAt(std::int64_t seconds, std::int64_t offset)
+{
+    using namespace std::chrono;
+    const std::time_t time = seconds;
+    std::tm fields {};
+    if (::gmtime_r(&time, &fields) == nullptr)
+        return {};
+    const sys_days date = year_month_day(year(fields.tm_year + 1900), month(static_cast<unsigned>(fields.tm_mon + 1)),
+        day(static_cast<unsigned>(fields.tm_mday)));
+    const sys_seconds wall = date + hours(fields.tm_hour) + minutes(fields.tm_min) + std::chrono::seconds(fields.tm_sec)
+        + std::chrono::seconds(offset);
+    const sys_days wallDate = floor<days>(wall);
+    const year_month_day ymd(wallDate);
+    const hh_mm_ss clock(wall - wallDate);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(ymd.year()),
+        static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(clock.hours().count()),
+        static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
+    return {Widen(text), weekday(wallDate).c_encoding()};
+}
+
+// "+08:00", "-04:00", "+05:45" (seconds where there are any): localtime_r's offset at an instant.
+std::u16string HostOffsetText(std::int64_t seconds)
+{
+    const std::time_t time = seconds;
+    std::tm fields {};
+    if (::localtime_r(&time, &fields) == nullptr)
+        return {};
+    const long size = fields.tm_gmtoff < 0 ? -fields.tm_gmtoff : fields.tm_gmtoff;
+    char text[16];
+    if (size % 60 == 0)
+        std::snprintf(text, sizeof text, "%c%02ld:%02ld", fields.tm_gmtoff < 0 ? '-' : '+', size / 3600, size / 60 % 60);
+    else
+        std::snprintf(text, sizeof text, "%c%02ld:%02ld:%02ld", fields.tm_gmtoff < 0 ? '-' : '+', size / 3600,
+            size / 60 % 60, size % 60);
     return Widen(text);
 }
 
@@ -181,11 +229,11 @@ void CheckTimestamp(
         Fault("a title that is not the timestamp's local text", query, answer);
     if (answers.size() != 3 || answers[1].title != GmText(seconds) + fraction)
         Fault("a UTC row that is not the C library's", query, answers.back());
-    // ISO 8601: the local text with a T, the fraction, and an offset.
+    // ISO 8601: the local text with a T, the fraction, and the offset localtime_r gives.
     const std::u16string& iso = answers[2].title;
     if (iso.substr(0, 10) != text.substr(0, 10) || iso[10] != u'T'
         || iso.substr(11, answer.title.size() - 11) != answer.title.substr(11)
-        || (iso[answer.title.size()] != u'+' && iso[answer.title.size()] != u'-'))
+        || iso.substr(answer.title.size()) != HostOffsetText(seconds))
         Fault("an ISO 8601 row that is not the local text with its offset", query, answers[2]);
     const std::vector<SearchAnswer> back = reader.Read(text);
     if (back.empty() || !AllDigits(back.front().title)
@@ -193,11 +241,12 @@ void CheckTimestamp(
         Fault("a local text that does not read back as its instant", query, answer);
 }
 
-// The milliseconds row of an instant of `seconds` whose fraction was written `fraction` (no point).
-bool MillisecondsAre(const SearchAnswer& row, std::int64_t seconds, std::u16string fraction)
+// The milliseconds row of an instant of `seconds` whose fraction was written `fraction` (no point):
+// the count of thousandths, written as a number is (no zero in front).
+bool MillisecondsAre(const SearchAnswer& row, std::int64_t seconds, const std::u16string& fraction)
 {
-    fraction = (fraction + u"000").substr(0, 3);
-    return row.form == "ms" && row.title == Widen(std::to_string(seconds)) + fraction;
+    const std::int64_t milliseconds = seconds * 1000 + Number((fraction + u"000").substr(0, 3));
+    return row.form == "ms" && row.title == Widen(std::to_string(milliseconds));
 }
 
 void CheckLocal(const std::u16string& query, const std::vector<SearchAnswer>& answers)
@@ -261,7 +310,8 @@ void CheckStated(const std::u16string& query, const std::vector<SearchAnswer>& a
     if (answer.title.size() > 11 || !AllDigits(answer.title))
         Fault("a first row that is no timestamp", query, answer);
     const std::int64_t seconds = Number(answer.title);
-    const std::u16string wall = GmText(seconds + offset);
+    const WallTime at = WallAt(seconds, offset);
+    const std::u16string& wall = at.text;
     // The numbers in the order each form writes them: ISO 8601 as the local forms; mail dates
     // "1 Jan 2011 08:00:00" and logs "01/Jan/2011:08:00:00" with the month's name.
     const bool iso = form == u"ISO 8601";
@@ -286,11 +336,8 @@ void CheckStated(const std::u16string& query, const std::vector<SearchAnswer>& a
             c = static_cast<char16_t>(u'a' + (c - u'A'));
         start += c < 0x80 ? static_cast<char>(c) : '?';
     }
-    const std::time_t time = seconds + offset;
-    std::tm fields {};
-    ::gmtime_r(&time, &fields);
-    for (int day = 0; day < 7; ++day) {
-        if (start == kDays[day] && day != fields.tm_wday)
+    for (unsigned day = 0; day < 7; ++day) {
+        if (start == kDays[day] && day != at.weekday)
             Fault("a day's name that is not the date's", query, answer);
     }
     // The milliseconds and the local time: the same instant, the same fraction.

@@ -1,5 +1,7 @@
 #include "search/DateTimeText.h"
 
+#include "search/Ascii.h"
+
 #include "time/Calendar.h"
 
 #include <array>
@@ -14,11 +16,6 @@ constexpr std::array<std::string_view, 12> kMonthNames
 
 // The longest offset any zone has had or has: Kiribati's +14:00.
 constexpr int kMaxOffsetSeconds = 14 * 3600;
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The text still to read, taken from its front; every Take* leaves it as it was when it fails.
 class CScan {
@@ -62,7 +59,7 @@ public:
     {
         std::size_t length = 0;
         int value = 0;
-        while (length < max && length < m_rest.size() && IsDigit(m_rest[length]))
+        while (length < max && length < m_rest.size() && IsAsciiDigit(m_rest[length]))
             value = value * 10 + (m_rest[length++] - '0');
         if (length < min)
             return -1;
@@ -75,7 +72,7 @@ public:
     std::string_view TakeDigits(std::size_t max)
     {
         std::size_t length = 0;
-        while (length < max && length < m_rest.size() && IsDigit(m_rest[length]))
+        while (length < max && length < m_rest.size() && IsAsciiDigit(m_rest[length]))
             ++length;
         const std::string_view digits = m_rest.substr(0, length);
         m_rest.remove_prefix(length);
@@ -162,7 +159,7 @@ bool TakeZone(CScan& scan, DateTimeText& fields, ZoneDigits digits)
     if (hours < 0)
         return false;
     int minutes = 0;
-    if (digits == ZoneDigits::FourDigits || scan.Take(':') || IsDigit(scan.Next())) {
+    if (digits == ZoneDigits::FourDigits || scan.Take(':') || IsAsciiDigit(scan.Next())) {
         minutes = scan.TakeNumber(2, 2);
         if (minutes < 0 || minutes > 59)
             return false;
@@ -250,7 +247,7 @@ bool TakeRfc2822(CScan& scan, DateTimeText& fields)
 {
     fields.form = DateTimeForm::Rfc2822;
     int dayOfWeek = -1;
-    if (!IsDigit(scan.Next())) {
+    if (!IsAsciiDigit(scan.Next())) {
         const std::string_view name = scan.TakeCharacters(3);
         if ((dayOfWeek = DayOfWeekNamed(name)) < 0 || !scan.Take(','))
             return false;
@@ -278,7 +275,7 @@ bool TakeAccessLog(CScan& scan, DateTimeText& fields)
 bool TakeAnyForm(CScan& scan, std::string_view text, DateTimeText& fields)
 {
     std::size_t digits = 0;
-    while (digits < text.size() && IsDigit(text[digits]))
+    while (digits < text.size() && IsAsciiDigit(text[digits]))
         ++digits;
     if (digits == 0)
         return TakeRfc2822(scan, fields);

@@ -1,11 +1,11 @@
 #include "search/QueryReader.h"
 
+#include "search/Ascii.h"
 #include "search/DateTimeText.h"
 
 #include "time/Calendar.h"
 #include "time/TimeValue.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,7 +67,7 @@ char Narrow(char16_t c)
 bool MayBeAForm(std::u16string_view query)
 {
     const char first = Narrow(query.front());
-    if (first >= '0' && first <= '9')
+    if (IsAsciiDigit(first))
         return true;
     if (query.size() < 4 || Narrow(query[3]) != ',')
         return false;
@@ -75,15 +75,10 @@ bool MayBeAForm(std::u16string_view query)
     return DayOfWeekNamed({name, 3}) >= 0;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool AllDigits(std::string_view text)
 {
     for (const char c : text) {
-        if (!IsDigit(c))
+        if (!IsAsciiDigit(c))
             return false;
     }
     return true;
@@ -94,7 +89,7 @@ std::int64_t Number(std::string_view digits)
 {
     std::int64_t value = 0;
     for (const char c : digits) {
-        if (!IsDigit(c))
+        if (!IsAsciiDigit(c))
             return -1;
         value = value * 10 + (c - '0');
     }
@@ -121,42 +116,28 @@ std::u16string TwoDigits(std::int64_t value)
     return {static_cast<char16_t>(u'0' + value / 10), static_cast<char16_t>(u'0' + value % 10)};
 }
 
-// "2010-12-31 16:00:00": the instant's date-time in UTC, in the dialog's text form (a year of the
-// span has four digits). Written into one buffer: every row of every form has one such text.
-std::u16string UtcText(std::int64_t seconds)
+// "2011-01-01 08:00:00": the fields read, in the dialog's text form (a year of the span has four
+// digits).
+std::u16string FieldsText(const DateTimeText& fields)
 {
-    const std::int64_t days = calendar::FloorDiv(seconds, calendar::kSecondsPerDay);
-    const std::int64_t second = seconds - days * calendar::kSecondsPerDay;
-    const calendar::CivilDate date = calendar::CivilFromDays(days);
     char16_t text[] = u"0000-00-00 00:00:00";
-    const auto put = [&](std::size_t end, std::int64_t value, int digits) {
+    const auto put = [&](std::size_t end, int value, int digits) {
         for (; digits > 0; --digits, value /= 10)
             text[--end] = static_cast<char16_t>(u'0' + value % 10);
     };
-    put(4, date.year, 4);
-    put(7, date.month, 2);
-    put(10, date.day, 2);
-    put(13, second / 3600, 2);
-    put(16, second / 60 % 60, 2);
-    put(19, second % 60, 2);
+    put(4, fields.year, 4);
+    put(7, fields.month, 2);
+    put(10, fields.day, 2);
+    put(13, fields.hour, 2);
+    put(16, fields.minute, 2);
+    put(19, fields.second, 2);
     return {text, 19};
 }
 
-// The UTC offset the local text shows for an instant: "+08:00", "-04:00", "+05:45" (with seconds
-// only where a zone's offset has them).
-std::u16string OffsetText(std::u16string_view localText, std::int64_t seconds)
+// A UTC offset as ISO 8601 writes it: "+08:00", "-04:00", "+05:45" (with seconds only where a
+// zone's offset has them).
+std::u16string OffsetText(std::int64_t offset)
 {
-    const auto field = [&](std::size_t at, std::size_t length) {
-        std::int64_t value = 0;
-        for (const char16_t c : localText.substr(at, length))
-            value = value * 10 + (c - u'0');
-        return value;
-    };
-    const std::int64_t wall
-        = calendar::DaysFromCivil(field(0, 4), static_cast<int>(field(5, 2)), static_cast<int>(field(8, 2)))
-            * calendar::kSecondsPerDay
-        + field(11, 2) * 3600 + field(14, 2) * 60 + field(17, 2);
-    const std::int64_t offset = wall - seconds;
     const std::int64_t size = offset < 0 ? -offset : offset;
     std::u16string text
         = (offset < 0 ? u"-" : u"+") + TwoDigits(size / 3600) + u":" + TwoDigits(size / 60 % 60);
@@ -173,14 +154,14 @@ std::u16string FractionText(std::string_view digits)
     return u"." + Widen(digits);
 }
 
-// The milliseconds of an instant given in seconds and fraction digits: "1293811200" and "5" give
-// "1293811200500", "1293811200" and "123456" give "1293811200123".
+// The milliseconds of an instant given in seconds and fraction digits, as a count: 1293811200 and
+// "5" give "1293811200500", 1293811200 and "123456" give "1293811200123", 0 and "5" give "500".
 std::u16string MillisecondsText(std::int64_t seconds, std::string_view fraction)
 {
-    std::string milliseconds = std::to_string(seconds);
-    milliseconds += fraction.substr(0, 3);
-    milliseconds.append(3 - std::min<std::size_t>(fraction.size(), 3), '0');
-    return Widen(milliseconds);
+    std::int64_t milliseconds = seconds;
+    for (std::size_t i = 0; i < 3; ++i)
+        milliseconds = milliseconds * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    return Widen(std::to_string(milliseconds));
 }
 
 // The fields' date-time counted as if it were UTC: its seconds since 1970-01-01 00:00:00.
@@ -222,9 +203,7 @@ std::u16string StatedFormName(const DateTimeText& fields)
     }
     if (fields.offsetNamed)
         return name + u"（UTC）";
-    const int size = *fields.offset < 0 ? -*fields.offset : *fields.offset;
-    return name + u"（" + (*fields.offset < 0 ? u"-" : u"+") + TwoDigits(size / 3600) + u":"
-        + TwoDigits(size / 60 % 60) + u"）";
+    return name + u"（" + OffsetText(*fields.offset) + u"）";
 }
 
 // The letters of a query as a question for the current time: ASCII and full-width letters in
@@ -329,18 +308,18 @@ std::vector<SearchAnswer> CQueryReader::ReadNow(std::int64_t milliseconds) const
 std::vector<SearchAnswer> CQueryReader::ReadTimestamp(
     std::string_view seconds, std::string_view fraction) const
 {
-    const std::int64_t instant = Number(seconds);
-    std::optional<std::u16string> local = LocalText(instant);
+    const CTimeValue instant(Number(seconds));
+    std::optional<std::u16string> local = LocalText(instant.GetSeconds());
     if (!local)
         return {};
     const std::u16string fractionText = FractionText(fraction);
     const std::u16string read
         = std::u16string(TimestampName(fraction.size())) + u" " + Widen(seconds) + Widen(fraction) + u" → ";
-    std::u16string iso = *local + fractionText + OffsetText(*local, instant);
+    std::u16string iso = *local + fractionText + OffsetText(instant.GetUtcOffset());
     iso[10] = u'T';
     return {
         {"local", *local + fractionText, read + u"本地时间（" + m_zoneName + u"）"},
-        {"utc", UtcText(instant) + fractionText, read + u"UTC 时间"},
+        {"utc", instant.FormatUtcTime() + fractionText, read + u"UTC 时间"},
         {"iso", std::move(iso), read + u"ISO 8601（" + m_zoneName + u"）"},
     };
 }
@@ -358,7 +337,7 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields) co
     // What was read, in the dialog's text form whatever form was typed.
     const std::u16string fraction = FractionText(fields.fraction);
     const std::u16string read
-        = u"本地时间（" + m_zoneName + u"）" + UtcText(WallSeconds(fields)) + fraction + u" → ";
+        = u"本地时间（" + m_zoneName + u"）" + FieldsText(fields) + fraction + u" → ";
     std::u16string note;
     switch (reading->rule) {
     case LocalTimeRule::Once:
@@ -380,7 +359,14 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields) co
 
 std::vector<SearchAnswer> CQueryReader::ReadInstant(const DateTimeText& fields) const
 {
-    const std::int64_t seconds = WallSeconds(fields) - *fields.offset;
+    // The instant's UTC time counted as POSIX counts it, and the instant the time value gives it:
+    // where the clock counts leap seconds, that count plus those seconds.
+    std::int64_t seconds = 0;
+    try {
+        seconds = CTimeValue::FromUtcSeconds(WallSeconds(fields) - *fields.offset).GetSeconds();
+    } catch (const COleException&) {
+        return {}; // outside the span
+    }
     std::optional<std::u16string> local = LocalText(seconds);
     if (!local)
         return {};

@@ -1,5 +1,7 @@
 #include "search/ZoneName.h"
 
+#include "search/Ascii.h"
+
 #include "time/ZoneSetting.h"
 
 #include <cstdlib>
@@ -44,11 +46,6 @@ bool IsZoneFile(const std::filesystem::path& path)
 bool IsAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // A rule the C library converts by: an abbreviation of three or more letters (or of three or more

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -488,6 +490,42 @@ const std::vector<RowsCase> kRowsCases = {
             {"iso", u"3001-01-01T07:59:59.999999999+08:00",
                 u"纳秒时间戳 32535215999999999999 → ISO 8601（Asia/Shanghai）"},
         }},
+    // The first instant: milliseconds are a count, with no zero in front ("0500" would read as
+    // octal to C's strtol).
+    {"the first instant: 0 seconds, 0 milliseconds", "Asia/Shanghai", u"1970-01-01 08:00:00",
+        {
+            {"s", u"0", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00 → 时间戳"},
+            {"ms", u"0", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00 → 毫秒时间戳"},
+        }},
+    {"a cookie's expiry at the first instant", "Asia/Shanghai", u"Thu, 01 Jan 1970 00:00:00 GMT",
+        {
+            {"s", u"0", u"RFC 2822（UTC）→ 时间戳"},
+            {"ms", u"0", u"RFC 2822（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:00", u"RFC 2822（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
+    {"half a second past the first instant", "Asia/Shanghai", u"1970-01-01T00:00:00.5Z",
+        {
+            {"s", u"0", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"500", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:00.5", u"ISO 8601（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
+    {"123 ms past the first instant", "Asia/Shanghai", u"1970-01-01T00:00:00.123Z",
+        {
+            {"s", u"0", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"123", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:00.123", u"ISO 8601（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
+    {"7 ms past the first instant, in local time", "Asia/Shanghai", u"1970-01-01 08:00:00.0071",
+        {
+            {"s", u"0", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00.0071 → 时间戳"},
+            {"ms", u"7", u"本地时间（Asia/Shanghai）1970-01-01 08:00:00.0071 → 毫秒时间戳"},
+        }},
+    {"a second and 50 ms past the first instant", "Asia/Shanghai", u"1970-01-01T00:00:01.05Z",
+        {
+            {"s", u"1", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"1050", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 08:00:01.05", u"ISO 8601（UTC）→ 本地时间（Asia/Shanghai）"},
+        }},
     {"a local time's fraction gives the milliseconds", "Asia/Shanghai", u"2011.1.1 23:59:59.9999",
         {
             {"s", u"1293897599", u"本地时间（Asia/Shanghai）2011-01-01 23:59:59.9999 → 时间戳"},
@@ -533,6 +571,81 @@ const std::vector<RowsCase> kRowsCases = {
             {"iso", u"2011-07-01T12:00:00.000001+01:00",
                 u"微秒时间戳 1309518000000001 → ISO 8601（Europe/Dublin）"},
         }},
+
+    // A clock that counts leap seconds (27 of them since 2017): every row agrees with the dialog's
+    // time value, whose timestamps are the host's own counts. A UTC time is read with the leap
+    // seconds (right/UTC), the offsets are the zone's. The values are GNU date's with TZ set:
+    //   TZ=right/UTC date -d '2024-01-01 00:00:00' +%s                  1704067227
+    //   TZ=right/Europe/Berlin date -d @1704067227 '+%F %T %:z'         2024-01-01 01:00:00 +01:00
+    //   TZ=right/UTC date -d @1704067227 '+%F %T'                       2024-01-01 00:00:00
+    {"a stated UTC time counts the leap seconds", "right/Europe/Berlin", u"2024-01-01T00:00:00Z",
+        {
+            {"s", u"1704067227", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"1704067227000", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"2024-01-01 01:00:00", u"ISO 8601（UTC）→ 本地时间（right/Europe/Berlin）"},
+        }},
+    {"the dialog's local time gives the same timestamp", "right/Europe/Berlin", u"2024-01-01 01:00:00",
+        {
+            {"s", u"1704067227", u"本地时间（right/Europe/Berlin）2024-01-01 01:00:00 → 时间戳"},
+            {"ms", u"1704067227000", u"本地时间（right/Europe/Berlin）2024-01-01 01:00:00 → 毫秒时间戳"},
+        }},
+    {"a timestamp's UTC row reads the leap seconds, its offset is the zone's", "right/Europe/Berlin",
+        u"1704067227",
+        {
+            {"local", u"2024-01-01 01:00:00", u"时间戳 1704067227 → 本地时间（right/Europe/Berlin）"},
+            {"utc", u"2024-01-01 00:00:00", u"时间戳 1704067227 → UTC 时间"},
+            {"iso", u"2024-01-01T01:00:00+01:00", u"时间戳 1704067227 → ISO 8601（right/Europe/Berlin）"},
+        }},
+    {"summer time with the leap seconds", "right/Europe/Berlin", u"1719828027",
+        {
+            {"local", u"2024-07-01 12:00:00", u"时间戳 1719828027 → 本地时间（right/Europe/Berlin）"},
+            {"utc", u"2024-07-01 10:00:00", u"时间戳 1719828027 → UTC 时间"},
+            {"iso", u"2024-07-01T12:00:00+02:00", u"时间戳 1719828027 → ISO 8601（right/Europe/Berlin）"},
+        }},
+    {"a leap second shows second 60 in every row", "right/Europe/Berlin", u"1483228826500",
+        {
+            {"local", u"2017-01-01 00:59:60.500", u"毫秒时间戳 1483228826500 → 本地时间（right/Europe/Berlin）"},
+            {"utc", u"2016-12-31 23:59:60.500", u"毫秒时间戳 1483228826500 → UTC 时间"},
+            {"iso", u"2017-01-01T00:59:60.500+01:00",
+                u"毫秒时间戳 1483228826500 → ISO 8601（right/Europe/Berlin）"},
+        }},
+    {"the first leap second", "right/Europe/Berlin", u"078796800",
+        {
+            {"local", u"1972-07-01 00:59:60", u"时间戳 078796800 → 本地时间（right/Europe/Berlin）"},
+            {"utc", u"1972-06-30 23:59:60", u"时间戳 078796800 → UTC 时间"},
+            {"iso", u"1972-07-01T00:59:60+01:00", u"时间戳 078796800 → ISO 8601（right/Europe/Berlin）"},
+        }},
+    {"an HTTP date just before a leap second", "right/Europe/Berlin", u"Sat, 31 Dec 2016 23:59:59 GMT",
+        {
+            {"s", u"1483228825", u"RFC 2822（UTC）→ 时间戳"},
+            {"ms", u"1483228825000", u"RFC 2822（UTC）→ 毫秒时间戳"},
+            {"local", u"2017-01-01 00:59:59", u"RFC 2822（UTC）→ 本地时间（right/Europe/Berlin）"},
+        }},
+    {"an HTTP date just after it: two seconds later", "right/Europe/Berlin", u"Sun, 01 Jan 2017 00:00:00 GMT",
+        {
+            {"s", u"1483228827", u"RFC 2822（UTC）→ 时间戳"},
+            {"ms", u"1483228827000", u"RFC 2822（UTC）→ 毫秒时间戳"},
+            {"local", u"2017-01-01 01:00:00", u"RFC 2822（UTC）→ 本地时间（right/Europe/Berlin）"},
+        }},
+    {"before the first leap second, at its own offset", "right/Europe/Berlin", u"1972-07-01T00:59:59+01:00",
+        {
+            {"s", u"78796799", u"ISO 8601（+01:00）→ 时间戳"},
+            {"ms", u"78796799000", u"ISO 8601（+01:00）→ 毫秒时间戳"},
+            {"local", u"1972-07-01 00:59:59", u"ISO 8601（+01:00）→ 本地时间（right/Europe/Berlin）"},
+        }},
+    {"an access log's UTC at the repeated hour's first pass", "right/Europe/Berlin",
+        u"27/Oct/2024:00:30:00 +0000",
+        {
+            {"s", u"1729989027", u"访问日志（+00:00）→ 时间戳"},
+            {"ms", u"1729989027000", u"访问日志（+00:00）→ 毫秒时间戳"},
+            {"local", u"2024-10-27 02:30:00", u"访问日志（+00:00）→ 本地时间（right/Europe/Berlin）"},
+        }},
+    {"the first instant, no leap second yet", "right/Europe/Berlin", u"1970-01-01T00:00:00.25Z",
+        {
+            {"s", u"0", u"ISO 8601（UTC）→ 时间戳"},
+            {"ms", u"250", u"ISO 8601（UTC）→ 毫秒时间戳"},
+            {"local", u"1970-01-01 01:00:00.25", u"ISO 8601（UTC）→ 本地时间（right/Europe/Berlin）"},
+        }},
 };
 
 class QueryReaderRowsTest : public testing::TestWithParam<RowsCase> { };
@@ -566,6 +679,53 @@ INSTANTIATE_TEST_SUITE_P(
     NewYorkRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("America/New_York")), RowsName);
 INSTANTIATE_TEST_SUITE_P(
     DublinRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("Europe/Dublin")), RowsName);
+INSTANTIATE_TEST_SUITE_P(
+    RightBerlinRows, QueryReaderRowsTest, testing::ValuesIn(RowsIn("right/Europe/Berlin")), RowsName);
+
+// --- The rows of a timestamp read back as it --------------------------------------------------------
+
+// A timestamp, and the zone it is read in.
+struct InstantCase {
+    const char* zone;
+    std::int64_t seconds;
+};
+
+void PrintTo(const InstantCase& row, std::ostream* out)
+{
+    *out << row.seconds;
+}
+
+class QueryReaderAgreementTest : public testing::TestWithParam<InstantCase> { };
+
+// Each row of a timestamp's answer, typed back as a query, gives the timestamp again: the local
+// time as the dialog reads it, the UTC time and the ISO 8601 text as the instants they name.
+TEST_P(QueryReaderAgreementTest, RowsReadBackAsTheTimestamp)
+{
+    const auto [zone, seconds] = GetParam();
+    ZOV_REQUIRE_TZ(zone);
+    const CQueryReader reader(std::u16string(zone, zone + std::char_traits<char>::length(zone)));
+    const std::string digits = std::to_string(seconds);
+    const std::u16string expected(digits.begin(), digits.end());
+    // Nine digits at least, or the query is no timestamp.
+    const std::vector<SearchAnswer> answers
+        = reader.Read(std::u16string(9 - std::min<std::size_t>(digits.size(), 9), u'0') + expected);
+    ASSERT_EQ(answers.size(), 3U);
+    for (const std::u16string& query :
+        {answers[0].title, answers[1].title + u"Z", answers[2].title}) {
+        const std::vector<SearchAnswer> back = reader.Read(query);
+        ASSERT_FALSE(back.empty()) << testing::PrintToString(query);
+        EXPECT_EQ(back.front().title, expected) << testing::PrintToString(query);
+    }
+}
+
+// Instants around leap seconds and the changes of 2024, none at a repeated hour's first pass (whose
+// local time reads as the second) nor a leap second (whose second 60 is no query).
+INSTANTIATE_TEST_SUITE_P(RightBerlin, QueryReaderAgreementTest,
+    testing::Values(InstantCase {"right/Europe/Berlin", 0}, InstantCase {"right/Europe/Berlin", 78796799},
+        InstantCase {"right/Europe/Berlin", 78796801}, InstantCase {"right/Europe/Berlin", 1483228825},
+        InstantCase {"right/Europe/Berlin", 1483228827}, InstantCase {"right/Europe/Berlin", 1711846826},
+        InstantCase {"right/Europe/Berlin", 1711846827}, InstantCase {"right/Europe/Berlin", 1729992627},
+        InstantCase {"right/Europe/Berlin", 1735689627}));
 
 // --- The current time -------------------------------------------------------------------------
 

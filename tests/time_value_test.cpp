@@ -792,6 +792,85 @@ TEST_P(LocalReadings, NameTheirRule)
     }
 }
 
+// The UTC side of a value: the value a UTC time (a POSIX count) gives, and that value's UTC text
+// and UTC offset. The values are GNU date's: TZ=right/UTC date -d '2024-01-01 00:00:00' +%s for a
+// UTC time where the clock counts leap seconds, TZ=<zone> date -d @<seconds> '+%F %T %z'.
+struct UtcRow {
+    const char* name;
+    std::int64_t utc;
+    HRESULT code;
+    std::int64_t seconds; // when code is S_OK
+    const char16_t* utcText; // when code is S_OK
+    std::int32_t offset; // when code is S_OK
+};
+
+struct UtcCase {
+    const char* zone;
+    UtcRow row;
+};
+
+void PrintTo(const UtcCase& c, std::ostream* os)
+{
+    *os << c.row.name << " in " << c.zone;
+}
+
+const std::vector<UtcRow> kAnyZoneUtc = {
+    {"before_the_first_instant_fails", -1, E_INVALIDARG, 0, nullptr, 0},
+    {"past_the_last_instant_fails", 32535244800, E_INVALIDARG, 0, nullptr, 0},
+    {"far_before_fails", INT64_MIN, E_INVALIDARG, 0, nullptr, 0},
+    {"far_after_fails", INT64_MAX, E_INVALIDARG, 0, nullptr, 0},
+};
+
+const std::vector<UtcRow> kCst8Utc = {
+    {"first_instant", 0, S_OK, 0, u"1970-01-01 00:00:00", 8 * 3600},
+    {"last_local_time", 32535215999, S_OK, 32535215999, u"3000-12-31 23:59:59", 8 * 3600},
+    {"past_the_last_local_time_fails", 32535216000, E_INVALIDARG, 0, nullptr, 0},
+};
+
+const std::vector<UtcRow> kUsEasternUtc = {
+    {"summer_2011", 1309536000, S_OK, 1309536000, u"2011-07-01 16:00:00", -4 * 3600},
+    {"last_instant", 32535244799, S_OK, 32535244799, u"3001-01-01 07:59:59", -5 * 3600},
+};
+
+const std::vector<UtcRow> kRightBerlinUtc = {
+    {"first_instant_no_leap_second_yet", 0, S_OK, 0, u"1970-01-01 00:00:00", 3600},
+    {"winter_2024_27_leap_seconds", 1704067200, S_OK, 1704067227, u"2024-01-01 00:00:00", 3600},
+    {"summer_2024", 1719828000, S_OK, 1719828027, u"2024-07-01 10:00:00", 2 * 3600},
+    {"before_a_leap_second", 1483228799, S_OK, 1483228825, u"2016-12-31 23:59:59", 3600},
+    {"after_a_leap_second", 1483228800, S_OK, 1483228827, u"2017-01-01 00:00:00", 3600},
+    {"after_the_first_leap_second", 78796800, S_OK, 78796801, u"1972-07-01 00:00:00", 3600},
+    {"before_the_first_instant_fails", -1, E_INVALIDARG, 0, nullptr, 0},
+};
+
+class UtcTimes : public testing::TestWithParam<UtcCase> {
+protected:
+    void SetUp() override { REQUIRE_ZONE(GetParam().zone); }
+};
+
+TEST_P(UtcTimes, ReadAndShown)
+{
+    const UtcRow& r = GetParam().row;
+    CTimeValue value(0);
+    ASSERT_EQ(CodeName(CodeOf([&] { value = CTimeValue::FromUtcSeconds(r.utc); })), CodeName(r.code));
+    if (r.code != S_OK)
+        return;
+    EXPECT_EQ(value.GetSeconds(), r.seconds);
+    EXPECT_EQ(value.FormatUtcTime(), r.utcText);
+    EXPECT_EQ(value.GetUtcOffset(), r.offset);
+}
+
+// A leap second shows second 60 in UTC as in local time, with the zone's offset.
+TEST(RightBerlin, LeapSecondInUtc)
+{
+    REQUIRE_ZONE(kRightBerlin);
+    EXPECT_EQ(CTimeValue(1483228826).FormatUtcTime(), u"2016-12-31 23:59:60");
+    EXPECT_EQ(CTimeValue(1483228826).GetUtcOffset(), 3600);
+    EXPECT_EQ(CTimeValue(78796800).FormatUtcTime(), u"1972-06-30 23:59:60");
+    // Outside the span: no text, no offset.
+    EXPECT_EQ(CTimeValue(-1).FormatUtcTime(), u"");
+    EXPECT_EQ(CTimeValue(-1).GetUtcOffset(), 0);
+}
+
 class Formats : public testing::TestWithParam<FormatCase> {
 protected:
     void SetUp() override { REQUIRE_ZONE(GetParam().zone); }
@@ -864,6 +943,14 @@ INSTANTIATE_TEST_SUITE_P(RightBerlin, Formats,
     testing::ValuesIn(InZone<FormatCase>(kRightBerlin, kRightBerlinFormats)), RowName<FormatCase>);
 INSTANTIATE_TEST_SUITE_P(RightBerlin, LocalReadings,
     testing::ValuesIn(InZone<ReadingCase>(kRightBerlin, kRightBerlinReadings)), RowName<ReadingCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Common, UtcTimes, testing::ValuesIn(InZone<UtcCase>(kAnyZone, kAnyZoneUtc)), RowName<UtcCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cst8, UtcTimes, testing::ValuesIn(InZone<UtcCase>(kCst8, kCst8Utc)), RowName<UtcCase>);
+INSTANTIATE_TEST_SUITE_P(
+    UsEastern, UtcTimes, testing::ValuesIn(InZone<UtcCase>(kUsEastern, kUsEasternUtc)), RowName<UtcCase>);
+INSTANTIATE_TEST_SUITE_P(RightBerlin, UtcTimes,
+    testing::ValuesIn(InZone<UtcCase>(kRightBerlin, kRightBerlinUtc)), RowName<UtcCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, FromFields,
     testing::ValuesIn(InZone<FieldsCase>(kTwoDayDst, kTwoDayDstFields)), RowName<FieldsCase>);
 INSTANTIATE_TEST_SUITE_P(TwoDayDst, Formats,

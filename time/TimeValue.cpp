@@ -157,16 +157,21 @@ bool ExpandWithCLibrary(
     return true;
 }
 
-std::u16string Format(const zone_cache::CZoneCache& zone, int64_t t, const char16_t* format)
+// The calendar fields a clock shows for a wall-clock count.
+struct ClockFields {
+    CivilDate date;
+    int secondOfDay;
+    int leap; // 1 for a leap second: the fields of the second before it, with second 60
+};
+
+ClockFields FieldsOf(int64_t wall, bool leapSecond)
 {
-    const zone_cache::LocalTime localTime = zone.LocalTimeAt(t);
-    if (localTime.wall > CTimeValue::kMaxLocalSeconds)
-        return {};
     // A leap second shows the fields of the second before it, with second 60 (23:59:60 UTC).
-    const int leap = localTime.leapSecond ? 1 : 0;
-    const int64_t local = localTime.wall - leap;
-    // Local time is at least 1969-12-29 here (t >= 0, offsets below two days): count in unsigned
-    // arithmetic from 0000-03-01, which needs no floor corrections (H. Hinnant's civil_from_days).
+    const int leap = leapSecond ? 1 : 0;
+    const int64_t local = wall - leap;
+    // The count, an instant's local or UTC time, is at least 1969-12-29 here (instants from 0,
+    // offsets and leap seconds below two days): count in unsigned arithmetic from 0000-03-01,
+    // which needs no floor corrections (H. Hinnant's civil_from_days).
     static_assert(-zone_cache::kMaxOffset + 719468 * kSecondsPerDay > 0);
     const auto shifted = static_cast<std::uint64_t>(local + 719468 * kSecondsPerDay);
     const auto z = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
@@ -180,7 +185,14 @@ std::u16string Format(const zone_cache::CZoneCache& zone, int64_t t, const char1
     date.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     date.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     date.year = static_cast<int64_t>(yoe) + static_cast<int64_t>(era) * 400 + (date.month <= 2 ? 1 : 0);
+    return {date, secondOfDay, leap};
+}
 
+// The format expanded with the fields of instant t's local time; its other conversions with the
+// zone's broken-down local time of t (the host's localtime_r for the process's zone).
+std::u16string Expand(const zone_cache::CZoneCache& zone, const ClockFields& clock, const char16_t* format, int64_t t)
+{
+    const auto& [date, secondOfDay, leap] = clock;
     Output out;
     std::tm tm {};
     bool haveTm = false;
@@ -244,6 +256,14 @@ std::u16string Format(const zone_cache::CZoneCache& zone, int64_t t, const char1
     if (out.Empty())
         return {};
     return out.Text();
+}
+
+std::u16string Format(const zone_cache::CZoneCache& zone, int64_t t, const char16_t* format)
+{
+    const zone_cache::LocalTime localTime = zone.LocalTimeAt(t);
+    if (localTime.wall > CTimeValue::kMaxLocalSeconds)
+        return {};
+    return Expand(zone, FieldsOf(localTime.wall, localTime.leapSecond), format, t);
 }
 
 // The checks on the fields (E_FAIL) and the wall-clock count they give, rejected when it lies so
@@ -359,6 +379,71 @@ std::u16string CTimeValue::FormatTime(const char16_t* format) const
 std::u16string CTimeValue::FormatTime(const char16_t* format, const CZone& zone) const
 {
     return FormatIn(zone.Cache(), m_seconds, format);
+}
+
+std::int32_t CTimeValue::GetUtcOffset() const
+{
+    return GetUtcOffset(CZone::Session());
+}
+
+std::int32_t CTimeValue::GetUtcOffset(const CZone& zone) const
+{
+    if (m_seconds < kMinSeconds || m_seconds > kMaxSeconds)
+        return 0;
+    try {
+        const zone_cache::LocalTime local = zone.Cache().LocalTimeAt(m_seconds);
+        return static_cast<int32_t>(local.wall - m_seconds + local.leapSeconds);
+    } catch (const std::bad_alloc&) {
+        ThrowFailureCode(E_OUTOFMEMORY);
+    }
+}
+
+std::u16string CTimeValue::FormatUtcTime() const
+{
+    return FormatUtcTime(CZone::Session());
+}
+
+std::u16string CTimeValue::FormatUtcTime(const CZone& zone) const
+{
+    if (m_seconds < kMinSeconds || m_seconds > kMaxSeconds)
+        return {};
+    try {
+        const zone_cache::LocalTime local = zone.Cache().LocalTimeAt(m_seconds);
+        const ClockFields utc = FieldsOf(m_seconds - local.leapSeconds, local.leapSecond);
+        // TIME_TEXT_FORMAT's fields, as Expand writes them; written here, so that Expand stays the
+        // local text's alone and inline in it.
+        Output out;
+        if (!(out.PutYear(utc.date.year) && out.Put(u'-') && out.PutTwoDigits(utc.date.month) && out.Put(u'-')
+                && out.PutTwoDigits(utc.date.day) && out.Put(u' ') && out.PutTwoDigits(utc.secondOfDay / 3600)
+                && out.Put(u':') && out.PutTwoDigits(utc.secondOfDay / 60 % 60) && out.Put(u':')
+                && out.PutTwoDigits(utc.secondOfDay % 60 + utc.leap)))
+            return {};
+        return out.Text();
+    } catch (const std::bad_alloc&) {
+        ThrowFailureCode(E_OUTOFMEMORY);
+    }
+}
+
+CTimeValue CTimeValue::FromUtcSeconds(std::int64_t utc)
+{
+    return FromUtcSeconds(utc, CZone::Session());
+}
+
+CTimeValue CTimeValue::FromUtcSeconds(std::int64_t utc, const CZone& zone)
+{
+    // Leap seconds stay far below a day: a count outside these lies outside the span as an instant.
+    if (utc < zone_cache::kFirstWall || utc > zone_cache::kLastWall)
+        ThrowFailureCode(E_INVALIDARG);
+    int64_t instant = 0;
+    int32_t offset = 0;
+    try {
+        instant = zone.Cache().InstantOfUtc(utc);
+        if (instant >= kMinSeconds && instant <= kMaxSeconds)
+            offset = zone.Cache().OffsetAt(instant);
+    } catch (const std::bad_alloc&) {
+        ThrowFailureCode(E_OUTOFMEMORY);
+    }
+    return CTimeValue(CheckedInstant(instant, offset));
 }
 
 bool CTimeValue::ZoneSettingsLoaded() noexcept

@@ -51,6 +51,28 @@ public:
     // The same in a zone of the caller's choosing (time/Zone.h) in place of the process's.
     [[nodiscard]] std::u16string FormatTime(const char16_t* format, const CZone& zone) const;
 
+    // The UTC offset of the value's local time, seconds east, as the host's localtime_r gives it
+    // (tm_gmtoff): where the clock counts leap seconds it is the zone's own (+3600 in
+    // right/Europe/Berlin's winter), not the local time less the count. Zero outside the span.
+    // Throws CMemoryException when memory runs out.
+    [[nodiscard]] std::int32_t GetUtcOffset() const;
+    [[nodiscard]] std::int32_t GetUtcOffset(const CZone& zone) const;
+
+    // The value's time in UTC, in the text form TIME_TEXT_FORMAT gives. Where the clock counts leap
+    // seconds it is read with them, as in right/UTC (1483228826 shows 2016-12-31 23:59:60 there).
+    // Empty outside the span. Throws CMemoryException when memory runs out.
+    [[nodiscard]] std::u16string FormatUtcTime() const;
+    [[nodiscard]] std::u16string FormatUtcTime(const CZone& zone) const;
+
+    // The value whose UTC time is the count `utc`, taken as POSIX counts (every day 86400 seconds):
+    // that count, or where the clock counts leap seconds that count plus those counted by then
+    // (2024-01-01 00:00:00 UTC, 1704067200, is 1704067227 in right/Europe/Berlin). Throws
+    // COleException(E_INVALIDARG) for an instant or a local time outside the span, and
+    // CMemoryException when memory runs out.
+    [[nodiscard]] static CTimeValue FromUtcSeconds(std::int64_t utc);
+    // GetUtcOffset, FormatUtcTime and FromUtcSeconds with a zone: that zone's clock decides.
+    [[nodiscard]] static CTimeValue FromUtcSeconds(std::int64_t utc, const CZone& zone);
+
     // True once the process's zone settings have been loaded (at the first construction from
     // calendar fields or the first formatting). For tests.
     [[nodiscard]] static bool ZoneSettingsLoaded() noexcept;

@@ -218,7 +218,23 @@ LocalTime CZoneCache::LocalTimeAt(int64_t t) const
 {
     const Chunk& chunk = ChunkAt(t);
     const Segment& segment = chunk.segments[SegmentIndex(chunk, t)];
-    return {t + segment.gmtoff, segment.leap};
+    return {t + segment.gmtoff, segment.leap, segment.leaps};
+}
+
+// The leap seconds counted by an instant only grow with it, so t = utc + leaps(t) is reached from
+// t = utc by rising steps, one for each leap second counted in between; a count that fell (a
+// negative leap second, which no clock has had) would end the search where it is. A leap second
+// shows the count of the second after it, which is the one kept.
+int64_t CZoneCache::InstantOfUtc(int64_t utc) const
+{
+    for (int64_t t = utc;;) {
+        const Chunk& chunk = ChunkAt(t);
+        const Segment& segment = chunk.segments[SegmentIndex(chunk, t)];
+        const int64_t next = utc + segment.leaps;
+        if (next <= t)
+            return next == t && segment.leap ? t + 1 : t;
+        t = next;
+    }
 }
 
 // A count the clock skips is read with the offset in force just after the skip, i.e. as the

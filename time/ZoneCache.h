@@ -36,11 +36,15 @@ inline constexpr std::int64_t kLastWall = span::kMaxLocalSeconds + kWallMargin;
 // True once the zone settings have been loaded.
 [[nodiscard]] bool SettingsLoaded() noexcept;
 
-// The local time of an instant of the span: its wall-clock count, and whether the clock shows a
-// leap second then (hh:mm:60, whose count is that of the next minute's first second).
+// The local time of an instant of the span: its wall-clock count, whether the clock shows a
+// leap second then (hh:mm:60, whose count is that of the next minute's first second), and the leap
+// seconds counted so far where the clock counts them (zero elsewhere). The instant less those is
+// its UTC time as a POSIX count, the one right/UTC's clock shows (1483228827 in right/Europe/Berlin
+// is 2017-01-01 00:00:00 UTC, 1483228800); the wall-clock count less that is the zone's UTC offset.
 struct LocalTime {
     std::int64_t wall;
     bool leapSecond;
+    std::int32_t leapSeconds;
 };
 
 // A wall-clock count (kFirstWall .. kLastWall) read with the zone's rules deciding: the instant
@@ -83,6 +87,10 @@ public:
     // counted so far.
     [[nodiscard]] std::int32_t OffsetAt(std::int64_t instant) const;
     [[nodiscard]] LocalTime LocalTimeAt(std::int64_t instant) const;
+    // The instant whose UTC time is the POSIX count `utc` (kFirstWall .. kLastWall): that count
+    // plus the leap seconds counted by then, where the clock counts them. Never a leap second
+    // itself, which shows the count of the second after it.
+    [[nodiscard]] std::int64_t InstantOfUtc(std::int64_t utc) const;
     [[nodiscard]] WallReading ReadWall(std::int64_t wall) const;
     // For a flag of 0 or more. The standard offset in force for a wall-clock count, and the
     // daylight-saving shift at an instant (zero when the zone has no daylight-saving time within

@@ -54,6 +54,8 @@ QString StripAmpersands(QString text)
 
 // A window's controls in template order, kept for the interfaces of the window and its groups.
 class AccessibleTree final : public QObject {
+    Q_OBJECT // findChild matches by class (Qt 6.8 refuses a class without its own meta-object)
+
 public:
     AccessibleTree(QWidget& window, const std::vector<QWidget*>& controls)
         : QObject(&window)
@@ -529,3 +531,5 @@ QString CommandAnnouncement::Text() const
     }
     return items.join(u'，');
 }
+
+#include "Accessibility.moc"
