@@ -5,7 +5,8 @@
 //
 //   ZoneNameTableMaker <tzdata.zi> <output .cpp>
 //
-// The names: every zone and link of the tz database by its id; and for each zone ICU knows, the
+// The names: every zone and link of the tz database by its id (but for the abbreviations among
+// them); and for each zone ICU knows, the
 // city CLDR names it by (its exemplar city) in English and in Chinese, looked up by ICU's canonical
 // id (CLDR keeps the older ids: Asia/Calcutta for Asia/Kolkata). The English names are kept folded
 // as queries are (lower case, accents and other marks dropped as ICU's Latin-ASCII transliteration
@@ -219,6 +220,14 @@ int main(int argc, char** argv)
     std::map<std::string, std::size_t> keys; // key -> zone index, sorted by key bytes
     std::map<std::string, std::size_t> ids;
     for (const std::string& zone : zones) {
+        // The tz names that are abbreviations (EST, CST6CDT, PRC, NZ) are left out: people write
+        // them for other zones than the tz database's (CST is China's as well as America's Central
+        // time, and EST is often meant with summer time), as the date-time reader refuses them.
+        // UTC and GMT mean one thing everywhere.
+        const bool abbreviation = zone.find('/') == std::string::npos
+            && std::none_of(zone.begin(), zone.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        if (abbreviation && zone != "UTC" && zone != "GMT")
+            continue;
         std::string key = zone;
         for (char& c : key)
             c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
