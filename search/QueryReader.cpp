@@ -162,12 +162,17 @@ std::u16string FractionText(std::string_view digits)
 
 // The milliseconds of an instant given in seconds and fraction digits, as a count: 1293811200 and
 // "5" give "1293811200500", 1293811200 and "123456" give "1293811200123", 0 and "5" give "500".
-std::u16string MillisecondsText(std::int64_t seconds, std::string_view fraction)
+std::int64_t Milliseconds(std::int64_t seconds, std::string_view fraction)
 {
     std::int64_t milliseconds = seconds;
     for (std::size_t i = 0; i < 3; ++i)
         milliseconds = milliseconds * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    return Widen(std::to_string(milliseconds));
+    return milliseconds;
+}
+
+std::u16string MillisecondsText(std::int64_t seconds, std::string_view fraction)
+{
+    return Widen(std::to_string(Milliseconds(seconds, fraction)));
 }
 
 // The fields' date-time counted as if it were UTC: its seconds since 1970-01-01 00:00:00.
@@ -252,10 +257,7 @@ std::u16string Distance(std::optional<std::int64_t> now, std::int64_t seconds, s
 {
     if (!now)
         return {};
-    std::int64_t milliseconds = seconds;
-    for (std::size_t i = 0; i < 3; ++i)
-        milliseconds = milliseconds * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    const std::u16string far = HowLongAgo(milliseconds, *now);
+    const std::u16string far = HowLongAgo(Milliseconds(seconds, fraction), *now);
     return far.empty() ? far : u"；" + far;
 }
 

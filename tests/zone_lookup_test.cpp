@@ -1,7 +1,6 @@
 // Zone names in queries, from the table made from ICU when the service was built. The names and
-// the zones they answer with are CLDR's (the exemplar cities) and the tz database's, as the issue
-// that asked for them lists them; names that differ between ICU versions (72 here, 76 in Debian 13)
-// are left out.
+// the zones they answer with are CLDR's (the exemplar cities) and the tz database's; names that
+// differ between ICU versions (72 here, 76 in Debian 13) are left out.
 
 #include "search/ZoneLookup.h"
 
