@@ -51,8 +51,7 @@ void CheckRoundTrip(const CZone& zone, std::int64_t instant)
             = ReadLocalTime(zone, fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
         if (reading.rule == LocalTimeRule::Skipped)
             Fault("a local time the clock showed reads as skipped", instant, text);
-        if (reading.value.GetSeconds() < instant
-            || reading.value.FormatTime(TIME_TEXT_FORMAT, zone) != text)
+        if (reading.value.GetSeconds() < instant || reading.value.FormatTime(TIME_TEXT_FORMAT, zone) != text)
             Fault("a local time reads as another instant", instant, text);
     } catch (const COleException&) {
         // The later of two instants may lie past the span's end, as for the process's zone.
@@ -70,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::optional<CZoneRule> rule = CZoneRule::Parse(bytes)) {
         for (const std::int64_t t : {std::int64_t {0}, std::int64_t {1700000000}, CTimeValue::kMaxSeconds}) {
             const CZoneRule::Reading reading = rule->At(t);
-            if (reading.abbreviation == nullptr || reading.offset <= -25 * 3600 || reading.offset >= 25 * 3600)
+            if (reading.abbreviation == nullptr || reading.offset <= -25 * 3600
+                || reading.offset >= 25 * 3600)
                 Fault("a rule string gives an offset of a day or more", t, u"");
         }
     }

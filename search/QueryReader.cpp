@@ -317,7 +317,8 @@ std::optional<CQueryReader::NowQuestion> CQueryReader::AsksForNow(std::u16string
     // "东京时间", "东京现在", "东京 现在": a zone's name, then the word.
     for (const std::u16string_view word : {u"时间", u"现在"}) {
         if (query.size() > word.size() && query.substr(query.size() - word.size()) == word) {
-            if (const std::optional<NamedZone> zone = LookUpZone(Trimmed(query.substr(0, query.size() - word.size()))))
+            if (const std::optional<NamedZone> zone
+                = LookUpZone(Trimmed(query.substr(0, query.size() - word.size()))))
                 return NowQuestion {std::string(zone->id)};
         }
     }
@@ -344,11 +345,13 @@ CQueryReader::Where CQueryReader::Session(std::optional<std::int64_t> now) const
     return {&CZone::Session(), u"本地时间（" + m_zoneName + u"）", u"ISO 8601（" + m_zoneName + u"）", now};
 }
 
-std::optional<CQueryReader::Where> CQueryReader::Named(std::string_view id, std::optional<std::int64_t> now) const
+std::optional<CQueryReader::Where> CQueryReader::Named(
+    std::string_view id, std::optional<std::int64_t> now) const
 {
     // Kept: a few zones, each with its own cache, as a search asks for one zone key after key.
     constexpr std::size_t kKeptZones = 4;
-    auto loaded = std::find_if(m_zones.begin(), m_zones.end(), [&](const LoadedZone& z) { return z.id == id; });
+    auto loaded
+        = std::find_if(m_zones.begin(), m_zones.end(), [&](const LoadedZone& z) { return z.id == id; });
     if (loaded == m_zones.end()) {
         std::unique_ptr<CZone> zone = CZone::Load(id);
         if (zone == nullptr)
@@ -470,7 +473,8 @@ std::vector<SearchAnswer> CQueryReader::ReadTimestamp(
     std::u16string iso = *local + fractionText + OffsetText(instant.GetUtcOffset(*where.zone));
     iso[10] = u'T';
     return {
-        {"local", *local + fractionText, read + where.local + Distance(where.now, instant.GetSeconds(), fraction)},
+        {"local", *local + fractionText,
+            read + where.local + Distance(where.now, instant.GetSeconds(), fraction)},
         {"utc", instant.FormatUtcTime(*where.zone) + fractionText, read + u"UTC 时间"},
         {"iso", std::move(iso), read + where.iso},
     };
@@ -498,8 +502,8 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields, co
         break;
     case LocalTimeRule::Skipped:
         // One shift earlier: its own text says best what that is (02:30 read as 01:30).
-        note = u"；时钟跳过了此时刻，按 " + reading->value.FormatTime(TIME_TEXT_FORMAT, *where.zone) + fraction
-            + u" 计";
+        note = u"；时钟跳过了此时刻，按 " + reading->value.FormatTime(TIME_TEXT_FORMAT, *where.zone)
+            + fraction + u" 计";
         break;
     }
     const std::int64_t seconds = reading->value.GetSeconds();

@@ -64,7 +64,8 @@ public:
     // The rows for the current time, given in milliseconds since 1970-01-01 00:00:00 UTC, in the
     // zone of that tz name (empty: the process's own); none outside the span or for a zone that
     // cannot be loaded.
-    [[nodiscard]] std::vector<SearchAnswer> ReadNow(std::int64_t milliseconds, std::string_view zone = {}) const;
+    [[nodiscard]] std::vector<SearchAnswer> ReadNow(
+        std::int64_t milliseconds, std::string_view zone = {}) const;
 
 private:
     // The zone rows are given in, and how their descriptions name it.
@@ -88,6 +89,8 @@ private:
     [[nodiscard]] std::vector<SearchAnswer> ReadInstant(const DateTimeText& fields, const Where& where) const;
 
     std::u16string m_zoneName;
+    // The zones named so far, loaded by the reading functions although they are const: a reader is
+    // one thread's (the service's main thread).
     struct LoadedZone {
         std::string id;
         std::unique_ptr<CZone> zone;

@@ -116,7 +116,8 @@ std::optional<SearchAnswer> CSearchService::RowOf(const QString& id)
         const qsizetype space = subject.indexOf(u' ');
         const qint64 milliseconds = subject.mid(1, space < 0 ? -1 : space - 1).toLongLong(&instant);
         if (instant)
-            answers = Reader().ReadNow(milliseconds, space < 0 ? std::string() : subject.mid(space + 1).toStdString());
+            answers = Reader().ReadNow(
+                milliseconds, space < 0 ? std::string() : subject.mid(space + 1).toStdString());
     }
     if (!instant)
         answers = Reader().Read(subject.toStdU16String(), NowMilliseconds());

@@ -21,8 +21,8 @@ std::string_view TextAt(std::uint32_t at, std::size_t length)
 std::optional<NamedZone> Find(const table::Key* keys, std::size_t count, std::string_view key)
 {
     const table::Key* end = keys + count;
-    const table::Key* found = std::lower_bound(
-        keys, end, key, [](const table::Key& k, std::string_view wanted) { return TextAt(k.key, k.keyLength) < wanted; });
+    const table::Key* found = std::lower_bound(keys, end, key,
+        [](const table::Key& k, std::string_view wanted) { return TextAt(k.key, k.keyLength) < wanted; });
     if (found == end || TextAt(found->key, found->keyLength) != key)
         return std::nullopt;
     const table::Zone& zone = table::kZones[found->zone];
@@ -59,7 +59,8 @@ Keys KeysOf(std::u16string_view name)
         if (c >= 0xD800 && c <= 0xDFFF)
             return {};
         if (c < 0x80) {
-            const char lower = c >= u'A' && c <= u'Z' ? static_cast<char>(c - u'A' + u'a') : static_cast<char>(c);
+            const char lower
+                = c >= u'A' && c <= u'Z' ? static_cast<char>(c - u'A' + u'a') : static_cast<char>(c);
             keys.id.push_back(lower);
             keys.city.push_back(lower == '_' ? ' ' : lower);
             continue;

@@ -132,12 +132,14 @@ int main(int argc, char** argv)
     }
     const Database database = ReadDatabase(argv[1]);
     if (database.zones.size() < 300) {
-        std::fprintf(stderr, "%s holds %zu zones: install the tzdata package\n", argv[1], database.zones.size());
+        std::fprintf(
+            stderr, "%s holds %zu zones: install the tzdata package\n", argv[1], database.zones.size());
         return 1;
     }
 
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::TimeZoneNames> english(icu::TimeZoneNames::createInstance(icu::Locale("en"), status));
+    const std::unique_ptr<icu::TimeZoneNames> english(
+        icu::TimeZoneNames::createInstance(icu::Locale("en"), status));
     const std::unique_ptr<icu::TimeZoneNames> chinese(
         icu::TimeZoneNames::createInstance(icu::Locale("zh_Hans"), status));
     const std::unique_ptr<icu::Transliterator> fold(icu::Transliterator::createInstance(
@@ -213,8 +215,8 @@ int main(int argc, char** argv)
         const std::string& shown = shownInChinese.count(zone) != 0 ? shownInChinese[zone] : std::string();
         const std::size_t at = text.Add(zone);
         const std::size_t shownAt = text.Add(shown);
-        zoneRows += "    {" + std::to_string(at) + ", " + std::to_string(zone.size()) + ", " + std::to_string(shownAt)
-            + ", " + std::to_string(shown.size()) + "},\n";
+        zoneRows += "    {" + std::to_string(at) + ", " + std::to_string(zone.size()) + ", "
+            + std::to_string(shownAt) + ", " + std::to_string(shown.size()) + "},\n";
     }
 
     std::map<std::string, std::size_t> keys; // key -> zone index, sorted by key bytes

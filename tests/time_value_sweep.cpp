@@ -328,9 +328,11 @@ private:
         for (const Judged& judged : m_judged) {
             const zone_cache::CZoneCache& cache = judged.zone->Cache();
             const zone_cache::LocalTime local = cache.LocalTimeAt(t);
-            if (local.wall != t + host.gmtoff || local.leapSecond != host.leap || cache.OffsetAt(t) != host.gmtoff)
-                Fail(std::string(judged.how) + ": the zone cache gives instant " + std::to_string(t) + " the count "
-                    + std::to_string(local.wall) + (local.leapSecond ? " (a leap second)" : "") + ", localtime_r "
+            if (local.wall != t + host.gmtoff || local.leapSecond != host.leap
+                || cache.OffsetAt(t) != host.gmtoff)
+                Fail(std::string(judged.how) + ": the zone cache gives instant " + std::to_string(t)
+                    + " the count " + std::to_string(local.wall)
+                    + (local.leapSecond ? " (a leap second)" : "") + ", localtime_r "
                     + std::to_string(t + host.gmtoff) + (host.leap ? " (a leap second)" : ""));
         }
     }
@@ -418,8 +420,8 @@ private:
         HRESULT code = S_OK;
         try {
             // The dialog's construction with the flag -1 takes this same road.
-            const LocalTimeReading reading = ReadLocalTime(*judged.zone, fields.tm_year + 1900, fields.tm_mon + 1,
-                fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+            const LocalTimeReading reading = ReadLocalTime(*judged.zone, fields.tm_year + 1900,
+                fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
             got = reading.value.GetSeconds();
             gotRule = reading.rule;
         } catch (const COleException& e) {
@@ -442,7 +444,8 @@ private:
             Fail(what + " (once) gives " + std::to_string(got) + ", mktime " + std::to_string(*mktimeGives));
         const std::string text = Narrow(CTimeValue(got).FormatTime(TIME_TEXT_FORMAT, *judged.zone));
         if (text != HostText(got))
-            Fail(what + " gives " + std::to_string(got) + " shown as " + text + ", localtime_r " + HostText(got));
+            Fail(what + " gives " + std::to_string(got) + " shown as " + text + ", localtime_r "
+                + HostText(got));
     }
 
     std::string m_zone;
@@ -484,8 +487,8 @@ bool IsRuleString(const std::string& zone)
 // The sweep of one zone, TZ set to it: the process's zone and the zone named. Its figures, one line.
 std::string SweepZone(const std::string& zone)
 {
-    const std::unique_ptr<CZone> named = IsRuleString(zone) ? CZone::FromBytes(zone, RuleZoneFile(zone))
-                                                            : CZone::Load(zone);
+    const std::unique_ptr<CZone> named
+        = IsRuleString(zone) ? CZone::FromBytes(zone, RuleZoneFile(zone)) : CZone::Load(zone);
     if (named == nullptr) {
         std::fprintf(stderr, "%s: cannot be loaded by its name\n", zone.c_str());
         return "0 0 0 1\n";

@@ -55,15 +55,21 @@ const LocalRow kLocalRows[] = {
     {"Asia/Kathmandu", {1986, 1, 1, 0, 5, 0}, 504901200, LocalTimeRule::Skipped, u"1985-12-31 23:50:00"},
     {"Asia/Kathmandu", {2011, 1, 1, 5, 45, 0}, 1293840000, LocalTimeRule::Once, u"2011-01-01 05:45:00"},
     // a shift of 30 minutes, both ways
-    {"Australia/Lord_Howe", {2024, 10, 6, 2, 10, 0}, 1728141000, LocalTimeRule::Skipped, u"2024-10-06 01:40:00"},
-    {"Australia/Lord_Howe", {2024, 4, 7, 1, 45, 0}, 1712416500, LocalTimeRule::Repeated, u"2024-04-07 01:45:00"},
+    {"Australia/Lord_Howe", {2024, 10, 6, 2, 10, 0}, 1728141000, LocalTimeRule::Skipped,
+        u"2024-10-06 01:40:00"},
+    {"Australia/Lord_Howe", {2024, 4, 7, 1, 45, 0}, 1712416500, LocalTimeRule::Repeated,
+        u"2024-04-07 01:45:00"},
     // the southern hemisphere: summer time across the new year, changes at midnight
-    {"America/Sao_Paulo", {2018, 11, 4, 0, 30, 0}, 1541298600, LocalTimeRule::Skipped, u"2018-11-03 23:30:00"},
-    {"America/Sao_Paulo", {2018, 2, 17, 23, 30, 0}, 1518921000, LocalTimeRule::Repeated, u"2018-02-17 23:30:00"},
+    {"America/Sao_Paulo", {2018, 11, 4, 0, 30, 0}, 1541298600, LocalTimeRule::Skipped,
+        u"2018-11-03 23:30:00"},
+    {"America/Sao_Paulo", {2018, 2, 17, 23, 30, 0}, 1518921000, LocalTimeRule::Repeated,
+        u"2018-02-17 23:30:00"},
     {"America/New_York", {2011, 3, 13, 2, 30, 0}, 1299997800, LocalTimeRule::Skipped, u"2011-03-13 01:30:00"},
-    {"America/New_York", {2011, 11, 6, 1, 30, 0}, 1320561000, LocalTimeRule::Repeated, u"2011-11-06 01:30:00"},
+    {"America/New_York", {2011, 11, 6, 1, 30, 0}, 1320561000, LocalTimeRule::Repeated,
+        u"2011-11-06 01:30:00"},
     // years past the file's table: its rule string
-    {"America/New_York", {2999, 3, 10, 2, 30, 0}, 32478042600, LocalTimeRule::Skipped, u"2999-03-10 01:30:00"},
+    {"America/New_York", {2999, 3, 10, 2, 30, 0}, 32478042600, LocalTimeRule::Skipped,
+        u"2999-03-10 01:30:00"},
     {"Europe/Berlin", {2999, 10, 27, 2, 30, 0}, 32497983000, LocalTimeRule::Repeated, u"2999-10-27 02:30:00"},
     // winter time as daylight-saving time with a negative shift
     {"Europe/Dublin", {2020, 10, 25, 1, 30, 0}, 1603589400, LocalTimeRule::Repeated, u"2020-10-25 01:30:00"},
@@ -188,8 +194,8 @@ TEST(Zone, SpoiltZoneFilesAreRefused)
         return value;
     };
     // The version 1 block, then the second header; its transition times, then their type indices.
-    const std::size_t second = 44 + count(0, 3) * 5 + count(0, 4) * 6 + count(0, 5) + count(0, 2) * 8
-        + count(0, 1) + count(0, 0);
+    const std::size_t second
+        = 44 + count(0, 3) * 5 + count(0, 4) * 6 + count(0, 5) + count(0, 2) * 8 + count(0, 1) + count(0, 0);
     const std::size_t times = second + 44;
     const std::size_t typeIndices = times + 8 * count(second, 3);
     const struct {
@@ -225,13 +231,15 @@ TEST(Zone, RuleStrings)
         {"EST5EDT,M3.2.0,M11.1.0", 1299999600 - 1, -5 * 3600, false}, // 2011-03-13 07:00 UTC less a second
         {"EST5EDT,M3.2.0,M11.1.0", 1299999600, -4 * 3600, true},
         {"<+0545>-5:45", 0, 5 * 3600 + 45 * 60, false},
-        {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 1728142200 - 1, 10 * 3600 + 1800, false}, // 2024-10-06 02:00 local
+        {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 1728142200 - 1, 10 * 3600 + 1800,
+            false}, // 2024-10-06 02:00 local
         {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 1728142200, 11 * 3600, true},
         {"IST-1GMT0,M10.5.0,M3.5.0/1", 1603587600 - 1, 3600, false}, // Dublin: summer is standard time
         {"IST-1GMT0,M10.5.0,M3.5.0/1", 1603587600, 0, true},
         {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", 1711846800, -2 * 3600, true}, // 2024-03-30 22:00 local
         {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", 1711846800 - 1, -3 * 3600, false},
-        {"IST-2IDT,M3.4.4/26,M10.5.0", 1711670400, 3 * 3600, true}, // 2024-03-29 02:00 local, a day past Thursday
+        {"IST-2IDT,M3.4.4/26,M10.5.0", 1711670400, 3 * 3600,
+            true}, // 2024-03-29 02:00 local, a day past Thursday
         {"IST-2IDT,M3.4.4/26,M10.5.0", 1711670400 - 1, 2 * 3600, false},
     };
     for (const auto& row : rows) {

@@ -190,7 +190,8 @@ ClockFields FieldsOf(int64_t wall, bool leapSecond)
 
 // The format expanded with the fields of instant t's local time; its other conversions with the
 // zone's broken-down local time of t (the host's localtime_r for the process's zone).
-std::u16string Expand(const zone_cache::CZoneCache& zone, const ClockFields& clock, const char16_t* format, int64_t t)
+std::u16string Expand(
+    const zone_cache::CZoneCache& zone, const ClockFields& clock, const char16_t* format, int64_t t)
 {
     const auto& [date, secondOfDay, leap] = clock;
     Output out;
@@ -309,8 +310,8 @@ int64_t CheckedInstant(int64_t instant, int32_t gmtoff)
 
 // A flag of 0 or more says which time the fields are: the standard reading s, less the
 // daylight-saving shift in force at s for a positive flag.
-int64_t FromFlaggedFields(const zone_cache::CZoneCache& zone, int year, int month, int day, int hour, int minute,
-    int second, int dstFlag)
+int64_t FromFlaggedFields(const zone_cache::CZoneCache& zone, int year, int month, int day, int hour,
+    int minute, int second, int dstFlag)
 {
     const int64_t wall = CheckedWall(year, month, day, hour, minute, second);
     int64_t result = 0;
@@ -359,15 +360,16 @@ LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minut
     return ReadWithRules(zone_cache::Session(), year, month, day, hour, minute, second);
 }
 
-LocalTimeReading ReadLocalTime(const CZone& zone, int year, int month, int day, int hour, int minute, int second)
+LocalTimeReading ReadLocalTime(
+    const CZone& zone, int year, int month, int day, int hour, int minute, int second)
 {
     return ReadWithRules(zone.Cache(), year, month, day, hour, minute, second);
 }
 
 CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag)
-    : m_seconds(dstFlag < 0 ? ReadLocalTime(year, month, day, hour, minute, second).value.GetSeconds()
-                            : FromFlaggedFields(zone_cache::Session(), year, month, day, hour, minute, second,
-                                dstFlag))
+    : m_seconds(dstFlag < 0
+            ? ReadLocalTime(year, month, day, hour, minute, second).value.GetSeconds()
+            : FromFlaggedFields(zone_cache::Session(), year, month, day, hour, minute, second, dstFlag))
 {
 }
 

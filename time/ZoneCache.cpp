@@ -197,8 +197,7 @@ inline const CZoneCache::Chunk& CZoneCache::ChunkAt(int64_t t) const
 namespace {
 
 // Index of the segment of `chunk` that holds t (t inside the chunk).
-template <typename Chunk>
-inline std::size_t SegmentIndex(const Chunk& chunk, int64_t t)
+template <typename Chunk> inline std::size_t SegmentIndex(const Chunk& chunk, int64_t t)
 {
     std::size_t n = chunk.segments.size();
     while (n > 1 && chunk.segments[n - 1].start > t)

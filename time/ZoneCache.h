@@ -104,8 +104,8 @@ public:
     static constexpr int kChunkBits = 21;
     static constexpr std::int64_t kChunkBase = calendar::YearStart(1969 - 7);
     static constexpr std::int64_t kChunkLimit = calendar::YearStart(3002 + 8); // first instant past them
-    static constexpr std::size_t kChunkCount
-        = static_cast<std::size_t>((kChunkLimit - kChunkBase + (std::int64_t {1} << kChunkBits) - 1) >> kChunkBits);
+    static constexpr std::size_t kChunkCount = static_cast<std::size_t>(
+        (kChunkLimit - kChunkBase + (std::int64_t {1} << kChunkBits) - 1) >> kChunkBits);
 
 private:
     struct Segment {
@@ -146,8 +146,17 @@ private:
 [[nodiscard]] const CZoneCache& Session() noexcept;
 
 // The session's cache, asked directly.
-[[nodiscard]] inline std::int32_t OffsetAt(std::int64_t instant) { return Session().OffsetAt(instant); }
-[[nodiscard]] inline LocalTime LocalTimeAt(std::int64_t instant) { return Session().LocalTimeAt(instant); }
-[[nodiscard]] inline WallReading ReadWall(std::int64_t wall) { return Session().ReadWall(wall); }
+[[nodiscard]] inline std::int32_t OffsetAt(std::int64_t instant)
+{
+    return Session().OffsetAt(instant);
+}
+[[nodiscard]] inline LocalTime LocalTimeAt(std::int64_t instant)
+{
+    return Session().LocalTimeAt(instant);
+}
+[[nodiscard]] inline WallReading ReadWall(std::int64_t wall)
+{
+    return Session().ReadWall(wall);
+}
 
 } // namespace zone_cache

@@ -167,8 +167,8 @@ std::optional<Header> ReadHeader(Bytes& in)
     if (header.version != '\0' && header.version != '2' && header.version != '3' && header.version != '4')
         return std::nullopt;
     in.Take(15);
-    std::uint32_t* const counts[]
-        = {&header.isutcnt, &header.isstdcnt, &header.leapcnt, &header.timecnt, &header.typecnt, &header.charcnt};
+    std::uint32_t* const counts[] = {&header.isutcnt, &header.isstdcnt, &header.leapcnt, &header.timecnt,
+        &header.typecnt, &header.charcnt};
     for (std::uint32_t* count : counts)
         *count = static_cast<std::uint32_t>(in.Signed(4));
     // RFC 8536's own limits: a type index is a byte, and the indicators, where present, one per type.
@@ -293,7 +293,7 @@ CZoneRule::Reading CZoneRule::At(int64_t instant) const
     const bool inDaylight
         = start > end ? instant < end || instant >= start : instant >= start && instant < end;
     return inDaylight ? Reading {m_daylightOffset, true, m_daylightName.c_str()}
-                    : Reading {m_standardOffset, false, m_standardName.c_str()};
+                      : Reading {m_standardOffset, false, m_standardName.c_str()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,8 +356,8 @@ std::optional<CZoneFile> CZoneFile::Parse(std::string_view bytes)
         // Each record adds or takes away one second (RFC 8536), which the zone cache relies on to
         // tell the leap seconds so far from the time of day.
         const int64_t previous = zone.m_leaps.empty() ? 0 : zone.m_leaps.back().correction;
-        if ((!zone.m_leaps.empty() && at <= zone.m_leaps.back().at) || (correction - previous != 1
-            && correction - previous != -1))
+        if ((!zone.m_leaps.empty() && at <= zone.m_leaps.back().at)
+            || (correction - previous != 1 && correction - previous != -1))
             return std::nullopt;
         zone.m_leaps.push_back({at, static_cast<int32_t>(correction)});
     }
@@ -370,7 +370,8 @@ std::optional<CZoneFile> CZoneFile::Parse(std::string_view bytes)
         // The footer: a newline, a rule string (perhaps empty), a newline. An empty one, or one the
         // C library would not read as a whole rule, leaves the last transition's type in force.
         const std::string_view rest = in.Take(in.Left());
-        const std::size_t end = rest.size() >= 2 && rest[0] == '\n' ? rest.find('\n', 1) : std::string_view::npos;
+        const std::size_t end
+            = rest.size() >= 2 && rest[0] == '\n' ? rest.find('\n', 1) : std::string_view::npos;
         if (end == std::string_view::npos)
             return std::nullopt;
         if (end > 1)
@@ -382,7 +383,8 @@ std::optional<CZoneFile> CZoneFile::Parse(std::string_view bytes)
 const CZoneFile::Type& CZoneFile::TypeAt(int64_t instant) const
 {
     if (m_transitions.empty() || instant < m_transitions.front()) {
-        const auto standard = std::find_if(m_types.begin(), m_types.end(), [](const Type& t) { return !t.isdst; });
+        const auto standard
+            = std::find_if(m_types.begin(), m_types.end(), [](const Type& t) { return !t.isdst; });
         return standard != m_types.end() ? *standard : m_types.front();
     }
     const auto after = std::upper_bound(m_transitions.begin(), m_transitions.end(), instant);
@@ -430,7 +432,8 @@ std::optional<host_zone::LocalTime> CZoneFile::LocalTimeAt(int64_t instant) cons
     const int64_t days = calendar::FloorDiv(local, kDay);
     const int64_t secondOfDay = local - days * kDay;
     const calendar::CivilDate date = calendar::CivilFromDays(days);
-    if (date.year - 1900 < std::numeric_limits<int>::min() || date.year - 1900 > std::numeric_limits<int>::max())
+    if (date.year - 1900 < std::numeric_limits<int>::min()
+        || date.year - 1900 > std::numeric_limits<int>::max())
         return std::nullopt;
     host_zone::LocalTime result {};
     std::tm& tm = result.fields;

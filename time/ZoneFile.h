@@ -47,7 +47,8 @@ private:
         int month; // 1..12
         std::int32_t time; // seconds after local midnight, may be negative or past a day
     };
-    [[nodiscard]] static std::int64_t ChangeInYear(const Change& change, std::int64_t year, std::int32_t offset);
+    [[nodiscard]] static std::int64_t ChangeInYear(
+        const Change& change, std::int64_t year, std::int32_t offset);
 
     std::string m_standardName;
     std::string m_daylightName;
