@@ -10,8 +10,11 @@ For each program, in rounds that alternate which goes first (the first two round
   peak        its peak resident memory (VmHWM) after those calls.
 The search service answers GetResultMetas of a timestamp's three rows, Match("2011-01-01 00:00:00"),
 Match("now"), then the newer forms: Match of an ISO 8601 date-time with its offset, of an HTTP date
-and of a nanosecond timestamp, and GetInitialResultSet of a Chinese date-time as the shell splits
-it, in turn; the echo service Echo(["1293811200"]). Prints the medians and the ratios.
+and of a nanosecond timestamp, GetInitialResultSet of a Chinese date-time as the shell splits it,
+and the forms with a zone (Match("1293811200 纽约"), a local date-time in Asia/Tokyo as the shell
+splits it, Match("东京时间")), in turn; its first call, to the stopped service, names a zone
+(["1293811200", "纽约"]). The echo service answers Echo(["1293811200"]). Prints the medians and the
+ratios.
 
 Usage: bench/search.py [build dir] [rounds] [calls per round]    (defaults: build 25 400)
 Debian's python3 with python3-gi.
@@ -38,8 +41,9 @@ calls = int(sys.argv[3]) if len(sys.argv) > 3 else 400
 SEARCH = {
     "name": "org.example.zov_oziror.SearchProvider",
     "exe": os.path.join(build, "search", "zov-oziror-search"),
+    # The first call names a zone: the service loads its file and fills its cache on the way.
     "first": ("/org/example/zov_oziror/SearchProvider", "org.gnome.Shell.SearchProvider2", "GetInitialResultSet",
-              GLib.Variant("(as)", (["1293811200"],))),
+              GLib.Variant("(as)", (["1293811200", "纽约"],))),
     "queries": [
         # The metas of a timestamp's three rows, as the shell asks them.
         ("/org/example/zov_oziror/SearchProvider", "org.gnome.Shell.SearchProvider2", "GetResultMetas",
@@ -55,6 +59,12 @@ SEARCH = {
          GLib.Variant("(s)", ("1293811200123456789",))),
         ("/org/example/zov_oziror/SearchProvider", "org.gnome.Shell.SearchProvider2", "GetInitialResultSet",
          GLib.Variant("(as)", (["2011年01月01日", "08时00分00秒"],))),
+        # With a zone: a timestamp, a local date-time as the shell splits it, the current time there.
+        ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match",
+         GLib.Variant("(s)", ("1293811200 纽约",))),
+        ("/org/example/zov_oziror/SearchProvider", "org.gnome.Shell.SearchProvider2", "GetInitialResultSet",
+         GLib.Variant("(as)", (["2011-01-01", "09:00", "Asia/Tokyo"],))),
+        ("/org/example/zov_oziror/SearchProvider", "org.kde.krunner1", "Match", GLib.Variant("(s)", ("东京时间",))),
     ],
 }
 ECHO_CALL = ("/org/example/zov_oziror/Echo", "org.example.zov_oziror.Echo", "Echo", GLib.Variant("(as)", (["1293811200"],)))

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -41,6 +42,36 @@ BENCHMARK_CAPTURE(Read, access_log, u"01/Jan/2011:08:00:00 +0800");
 BENCHMARK_CAPTURE(Read, no_answer_word, u"firefox");
 BENCHMARK_CAPTURE(Read, no_answer_words, u"firefox web browser");
 BENCHMARK_CAPTURE(Read, no_answer_partial_offset, u"2011-01-01T08:00:00+08:0");
+// With a zone's name after the form: read from its zone file, loaded and its year filled before
+// timing.
+BENCHMARK_CAPTURE(Read, seconds_new_york_chinese, u"1293811200 纽约");
+BENCHMARK_CAPTURE(Read, local_time_new_york_english, u"2011-01-01 00:00:00 new york");
+BENCHMARK_CAPTURE(Read, iso_8601_offset_tokyo_tz_name, u"2011-01-01T08:00:00+08:00 Asia/Tokyo");
+BENCHMARK_CAPTURE(Read, no_answer_name_being_typed, u"1293811200 tok");
+BENCHMARK_CAPTURE(Read, no_answer_word_and_zone, u"firefox tokyo");
+
+// The first query with a zone in a service just started: a reader of its own each time, which
+// loads the zone's file, reads it and fills the cache's part of that year.
+void FirstZoneQuery(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const CQueryReader reader(u"Asia/Shanghai");
+        benchmark::DoNotOptimize(reader.Read(u"1293811200 纽约"));
+    }
+}
+BENCHMARK(FirstZoneQuery);
+
+// The current time in a zone named.
+void ReadNowInZone(benchmark::State& state)
+{
+    constexpr std::int64_t kInstant = 1797450700123;
+    benchmark::DoNotOptimize(Reader().ReadNow(kInstant, "Asia/Tokyo"));
+    for (auto _ : state) {
+        const std::optional<CQueryReader::NowQuestion> question = CQueryReader::AsksForNow(u"东京时间");
+        benchmark::DoNotOptimize(Reader().ReadNow(kInstant, question->zone));
+    }
+}
+BENCHMARK(ReadNowInZone);
 
 // The current time's rows, for an instant the service read from its clock.
 void ReadNow(benchmark::State& state)

@@ -5,7 +5,7 @@
 // no-break space, 0x8E-0x93 年 月 日 时 分 秒, 0x94-0x99 the full-width ／ ． ＋ Ｔ Ｚ ，, 0x9A-0xB3
 // the full-width capitals, anything else a CJK ideograph (so that the forms a Chinese input method
 // types are reached). Whatever the query, an answer has a title and a description that names the
-// zone, and:
+// zone (or one named at the query's end, in which a timestamp's local row is that zone's), and:
 //  - a timestamp's title is the time value's text of the seconds its description names, then the
 //    fraction digits; its UTC row is the C library's gmtime of them, its ISO 8601 row's offset
 //    localtime_r's; that local text read back as a query gives an instant whose text is the same;
@@ -19,13 +19,17 @@
 // The zone: ZOV_FUZZ_TZ when set, else America/New_York (a time shown twice and one skipped every year).
 
 #include "search/QueryReader.h"
+#include "search/ZoneLookup.h"
 #include "time/TimeValue.h"
+#include "time/Zone.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -350,6 +354,58 @@ void CheckStated(const std::u16string& query, const std::vector<SearchAnswer>& a
         Fault("milliseconds that are not the instant's", query, answers[1]);
 }
 
+// An answer in a zone named after the form ("1293811200 纽约"): the zone is one whose name ends the
+// query after a space, the answer names its tz name, and a timestamp's local row is that zone's
+// text of the seconds it names, its UTC row the C library's gmtime of them.
+void CheckNamedZone(const std::u16string& query, const std::vector<SearchAnswer>& answers)
+{
+    // Spaces as the reader takes them; the query without those around it.
+    const auto space = [](char16_t c) {
+        return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u00A0' || c == u'\u3000';
+    };
+    std::u16string_view trimmed = query;
+    while (!trimmed.empty() && space(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && space(trimmed.back()))
+        trimmed.remove_suffix(1);
+    std::unique_ptr<CZone> zone;
+    std::string id;
+    for (std::size_t at = trimmed.size(); at-- > 0 && zone == nullptr;) {
+        if (!space(trimmed[at]))
+            continue;
+        const std::u16string name(trimmed.substr(at + 1));
+        if (const std::optional<NamedZone> named = LookUpZone(name))
+            id = named->id;
+        else if (name.find(u'/') != std::u16string::npos
+            && name.find_first_not_of(u"/_-+0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                == std::u16string::npos)
+            id = std::string(name.begin(), name.end());
+        if (!id.empty())
+            zone = CZone::Load(id);
+    }
+    if (zone == nullptr)
+        Fault(
+            "an answer that names neither the zone nor one named at the query's end", query, answers.back());
+    const std::u16string tzName(id.begin(), id.end());
+    if (answers.back().description.find(tzName) == std::u16string::npos)
+        Fault("an answer that does not name the zone named", query, answers.back());
+    const SearchAnswer& answer = answers.front();
+    if (answer.form != "local")
+        return;
+    const std::size_t from = answer.description.find(u' ') + 1;
+    const std::u16string digits = answer.description.substr(from, answer.description.find(u' ', from) - from);
+    if (!AllDigits(digits) || digits.size() < 9)
+        Fault("a description that names no timestamp", query, answer);
+    const std::size_t fractionDigits = (digits.size() - 9) / 3 * 3;
+    const std::int64_t seconds = Number(digits.substr(0, digits.size() - fractionDigits));
+    if (answer.title.substr(0, 19) != CTimeValue(seconds).FormatTime(TIME_TEXT_FORMAT, *zone))
+        Fault("a title that is not the zone's local text of the timestamp", query, answer);
+    // Where the zone's clock counts leap seconds its UTC row counts them too.
+    if (id.rfind("right/", 0) != 0
+        && (answers.size() != 3 || answers[1].title.substr(0, 19) != GmText(seconds)))
+        Fault("a UTC row that is not the C library's", query, answers[1]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -379,8 +435,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row.title.empty() || row.description.empty())
             Fault("a row without a title or a description", query, row);
     }
-    if (answers.back().description.find(g_zone) == std::u16string::npos)
-        Fault("an answer that does not name the zone", query, answers.back());
+    if (answers.back().description.find(g_zone) == std::u16string::npos) {
+        CheckNamedZone(query, answers);
+        return 0;
+    }
 
     if (answer.form == "local")
         CheckTimestamp(reader, query, answers);

@@ -31,6 +31,7 @@ fuzz() { # target label [VAR=value...]
 fuzz integer_parse_fuzz integer_parse
 fuzz time_value_fuzz time_value.CST-8
 fuzz time_value_fuzz time_value.America_New_York ZOV_FUZZ_TZ=America/New_York
+fuzz zone_file_fuzz zone_file
 fuzz query_reader_fuzz query_reader.America_New_York
 fuzz style_sheet_fuzz style_sheet
 ((status == 0)) && rm -rf "$work"

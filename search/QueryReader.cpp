@@ -2,10 +2,14 @@
 
 #include "search/Ascii.h"
 #include "search/DateTimeText.h"
+#include "search/HowLongAgo.h"
+#include "search/ZoneLookup.h"
 
 #include "time/Calendar.h"
 #include "time/TimeValue.h"
+#include "time/Zone.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +21,8 @@ namespace {
 // no form of ours, and is dropped before it is looked at. The shortest: "2011/1/1".
 constexpr std::size_t kMaxQueryLength = 64;
 constexpr std::size_t kMinQueryLength = 8;
+// And a zone's name after it (search/ZoneLookup.h takes names of up to 48 characters).
+constexpr std::size_t kMaxZoneQueryLength = kMaxQueryLength + 1 + 48;
 
 bool IsSpace(char16_t c)
 {
@@ -103,9 +109,9 @@ std::u16string Widen(std::string_view ascii)
 
 // The local text of an instant, or nothing when the instant or its local time lies outside the
 // span: the time value's formatting gives no text for either.
-std::optional<std::u16string> LocalText(std::int64_t seconds)
+std::optional<std::u16string> LocalText(std::int64_t seconds, const CZone& zone)
 {
-    std::u16string text = CTimeValue(seconds).FormatTime(TIME_TEXT_FORMAT);
+    std::u16string text = CTimeValue(seconds).FormatTime(TIME_TEXT_FORMAT, zone);
     if (text.empty())
         return std::nullopt;
     return text;
@@ -156,12 +162,17 @@ std::u16string FractionText(std::string_view digits)
 
 // The milliseconds of an instant given in seconds and fraction digits, as a count: 1293811200 and
 // "5" give "1293811200500", 1293811200 and "123456" give "1293811200123", 0 and "5" give "500".
-std::u16string MillisecondsText(std::int64_t seconds, std::string_view fraction)
+std::int64_t Milliseconds(std::int64_t seconds, std::string_view fraction)
 {
     std::int64_t milliseconds = seconds;
     for (std::size_t i = 0; i < 3; ++i)
         milliseconds = milliseconds * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    return Widen(std::to_string(milliseconds));
+    return milliseconds;
+}
+
+std::u16string MillisecondsText(std::int64_t seconds, std::string_view fraction)
+{
+    return Widen(std::to_string(Milliseconds(seconds, fraction)));
 }
 
 // The fields' date-time counted as if it were UTC: its seconds since 1970-01-01 00:00:00.
@@ -208,19 +219,76 @@ std::u16string StatedFormName(const DateTimeText& fields)
 
 // The letters of a query as a question for the current time: ASCII and full-width letters in
 // lower case, everything else as it is.
+char16_t Folded(char16_t c)
+{
+    if (c >= u'\uFF21' && c <= u'\uFF3A')
+        return static_cast<char16_t>(u'a' + (c - u'\uFF21'));
+    if (c >= u'\uFF41' && c <= u'\uFF5A')
+        return static_cast<char16_t>(u'a' + (c - u'\uFF41'));
+    if (c >= u'A' && c <= u'Z')
+        return static_cast<char16_t>(c - u'A' + u'a');
+    return c;
+}
+
 std::u16string Folded(std::u16string_view query)
 {
     std::u16string folded;
-    for (char16_t c : query) {
-        if (c >= u'\uFF21' && c <= u'\uFF3A')
-            c = static_cast<char16_t>(u'a' + (c - u'\uFF21'));
-        else if (c >= u'\uFF41' && c <= u'\uFF5A')
-            c = static_cast<char16_t>(u'a' + (c - u'\uFF41'));
-        else if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        folded += c;
-    }
+    for (const char16_t c : query)
+        folded += Folded(c);
     return folded;
+}
+
+// Whether the query starts with the word, its letters in any case.
+bool StartsWithWord(std::u16string_view query, std::u16string_view word)
+{
+    if (query.size() <= word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (Folded(query[i]) != word[i])
+            return false;
+    }
+    return true;
+}
+
+// "；约 16 年前": how far the instant lies from the clock's time, when the reader was given it.
+// FIXME: where the clock counts leap seconds the instant is taken as a POSIX count, up to 27 s
+// later than it is; no description that rounds to a second's unit is near enough to show it often.
+std::u16string Distance(std::optional<std::int64_t> now, std::int64_t seconds, std::string_view fraction)
+{
+    if (!now)
+        return {};
+    const std::u16string far = HowLongAgo(Milliseconds(seconds, fraction), *now);
+    return far.empty() ? far : u"；" + far;
+}
+
+// "right/Europe/Berlin" as it is written, when it is written as a tz name of two or more parts;
+// empty for anything else.
+std::string TzNameAsWritten(std::u16string_view name)
+{
+    std::string id;
+    for (const char16_t c : name) {
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'/' || c == u'_' || c == u'-' || c == u'+';
+        if (!allowed)
+            return {};
+        id.push_back(static_cast<char>(c));
+    }
+    return id.find('/') == std::string::npos ? std::string() : id;
+}
+
+std::u16string FromUtf8(std::string_view text)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3; // the table holds no 4-byte sequences
+        char32_t code = length == 1 ? c : length == 2 ? c & 0x1F : c & 0x0F;
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out.push_back(static_cast<char16_t>(code));
+        i += length;
+    }
+    return out;
 }
 
 std::u16string_view Trimmed(std::u16string_view query)
@@ -239,25 +307,113 @@ CQueryReader::CQueryReader(std::u16string zoneName)
 {
 }
 
-bool CQueryReader::AsksForNow(std::u16string_view query)
+CQueryReader::~CQueryReader() = default;
+
+std::optional<CQueryReader::NowQuestion> CQueryReader::AsksForNow(std::u16string_view query)
 {
     query = Trimmed(query);
-    if (query.empty() || query.size() > 9)
-        return false;
+    if (query.empty() || query.size() > kMaxZoneQueryLength)
+        return std::nullopt;
+    // "东京时间", "东京现在", "东京 现在": a zone's name, then the word.
+    for (const std::u16string_view word : {u"时间", u"现在"}) {
+        if (query.size() > word.size() && query.substr(query.size() - word.size()) == word) {
+            if (const std::optional<NamedZone> zone
+                = LookUpZone(Trimmed(query.substr(0, query.size() - word.size()))))
+                return NowQuestion {std::string(zone->id)};
+        }
+    }
+    // "now tokyo", "现在 东京": the word, then a zone's name.
+    for (const std::u16string_view word : {u"now ", u"现在 "}) {
+        if (StartsWithWord(query, word)) {
+            if (const std::optional<NamedZone> zone = LookUpZone(Trimmed(query.substr(word.size()))))
+                return NowQuestion {std::string(zone->id)};
+            return std::nullopt;
+        }
+    }
+    if (query.size() > 9)
+        return std::nullopt;
     const std::u16string folded = Folded(query);
     for (const std::u16string_view word : {u"now", u"现在", u"时间戳", u"timestamp", u"unix"}) {
         if (folded == word)
-            return true;
+            return NowQuestion {};
     }
-    return false;
+    return std::nullopt;
 }
 
-std::vector<SearchAnswer> CQueryReader::Read(std::u16string_view query) const
+CQueryReader::Where CQueryReader::Session(std::optional<std::int64_t> now) const
+{
+    return {&CZone::Session(), u"本地时间（" + m_zoneName + u"）", u"ISO 8601（" + m_zoneName + u"）", now};
+}
+
+std::optional<CQueryReader::Where> CQueryReader::Named(
+    std::string_view id, std::optional<std::int64_t> now) const
+{
+    // Kept: a few zones, each with its own cache, as a search asks for one zone key after key.
+    constexpr std::size_t kKeptZones = 4;
+    auto loaded
+        = std::find_if(m_zones.begin(), m_zones.end(), [&](const LoadedZone& z) { return z.id == id; });
+    if (loaded == m_zones.end()) {
+        std::unique_ptr<CZone> zone = CZone::Load(id);
+        if (zone == nullptr)
+            return std::nullopt;
+        if (m_zones.size() == kKeptZones)
+            m_zones.erase(m_zones.begin());
+        m_zones.push_back({std::string(id), std::move(zone)});
+        loaded = m_zones.end() - 1;
+    } else if (loaded + 1 != m_zones.end()) {
+        std::rotate(loaded, loaded + 1, m_zones.end());
+        loaded = m_zones.end() - 1;
+    }
+    // "东京（Asia/Tokyo）", or the tz name alone where ICU has no Chinese name for it.
+    const std::optional<NamedZone> names = LookUpZone(Widen(id));
+    const std::u16string tzName = Widen(id);
+    std::u16string shown = tzName;
+    if (names && !names->chinese.empty())
+        shown = FromUtf8(names->chinese) + u"（" + tzName + u"）";
+    return Where {loaded->zone.get(), shown, u"ISO 8601，" + shown, now};
+}
+
+std::vector<SearchAnswer> CQueryReader::Read(std::u16string_view query, std::optional<std::int64_t> now) const
 {
     query = Trimmed(query);
-    if (query.size() < kMinQueryLength || query.size() > kMaxQueryLength || !MayBeAForm(query))
+    if (query.size() < kMinQueryLength || query.size() > kMaxZoneQueryLength || !MayBeAForm(query))
         return {};
+    try {
+        if (query.size() <= kMaxQueryLength) {
+            std::vector<SearchAnswer> rows = ReadForm(query, Session(now));
+            if (!rows.empty())
+                return rows;
+        }
+        // A zone's name after the form, itself perhaps of several words ("1293811200 new york"):
+        // the shortest name that is one, with a form before it.
+        for (std::size_t at = query.size(); at-- > kMinQueryLength;) {
+            if (!IsSpace(query[at]))
+                continue;
+            const std::u16string_view name = query.substr(at + 1);
+            const std::optional<NamedZone> zone = LookUpZone(name);
+            // A tz name the table does not hold (right/Europe/Berlin, or a zone newer than the
+            // service) is tried as it is written, when it is written as one.
+            const std::string id = zone ? std::string(zone->id) : TzNameAsWritten(name);
+            if (id.empty())
+                continue;
+            const std::u16string_view form = Trimmed(query.substr(0, at));
+            if (form.size() < kMinQueryLength || form.size() > kMaxQueryLength)
+                continue;
+            const std::optional<Where> where = Named(id, now);
+            if (!where)
+                continue;
+            std::vector<SearchAnswer> rows = ReadForm(form, *where);
+            if (!rows.empty())
+                return rows;
+        }
+        return {};
+    } catch (const CException&) {
+        return {}; // out of memory in the time value: no answer rather than a failed call
+    }
+}
 
+std::vector<SearchAnswer> CQueryReader::ReadForm(std::u16string_view query, const Where& where) const
+{
     char buffer[kMaxQueryLength];
     for (std::size_t i = 0; i < query.size(); ++i) {
         buffer[i] = Narrow(query[i]);
@@ -266,39 +422,38 @@ std::vector<SearchAnswer> CQueryReader::Read(std::u16string_view query) const
     }
     const std::string_view text(buffer, query.size());
 
-    try {
-        if (AllDigits(text)) {
-            // 9 to 11 digits of seconds, then 0, 3, 6 or 9 of a fraction: seconds, milliseconds,
-            // microseconds, nanoseconds. "2011" is a year, not a timestamp; a longer count is
-            // never made into one number, since 20 digits do not fit 64 bits.
-            if (text.size() < 9 || text.size() > 20)
-                return {};
-            const std::size_t fractionDigits = (text.size() - 9) / 3 * 3;
-            return ReadTimestamp(
-                text.substr(0, text.size() - fractionDigits), text.substr(text.size() - fractionDigits));
-        }
-        const std::optional<DateTimeText> fields = ReadDateTimeText(text);
-        if (!fields)
+    if (AllDigits(text)) {
+        // 9 to 11 digits of seconds, then 0, 3, 6 or 9 of a fraction: seconds, milliseconds,
+        // microseconds, nanoseconds. "2011" is a year, not a timestamp; a longer count is
+        // never made into one number, since 20 digits do not fit 64 bits.
+        if (text.size() < 9 || text.size() > 20)
             return {};
-        return fields->offset ? ReadInstant(*fields) : ReadLocal(*fields);
-    } catch (const CException&) {
-        return {}; // out of memory in the time value: no answer rather than a failed call
+        const std::size_t fractionDigits = (text.size() - 9) / 3 * 3;
+        return ReadTimestamp(
+            text.substr(0, text.size() - fractionDigits), text.substr(text.size() - fractionDigits), where);
     }
+    const std::optional<DateTimeText> fields = ReadDateTimeText(text);
+    if (!fields)
+        return {};
+    return fields->offset ? ReadInstant(*fields, where) : ReadLocal(*fields, where);
 }
 
-std::vector<SearchAnswer> CQueryReader::ReadNow(std::int64_t milliseconds) const
+std::vector<SearchAnswer> CQueryReader::ReadNow(std::int64_t milliseconds, std::string_view zone) const
 {
     if (milliseconds < 0)
         return {};
     try {
+        const std::optional<Where> where = zone.empty() ? Session(std::nullopt) : Named(zone, std::nullopt);
+        if (!where)
+            return {};
         const std::int64_t seconds = milliseconds / 1000;
-        std::optional<std::u16string> local = LocalText(seconds);
+        std::optional<std::u16string> local = LocalText(seconds, *where->zone);
         if (!local)
             return {};
         return {
             {"s", Widen(std::to_string(seconds)), u"当前时间 → 时间戳"},
             {"ms", Widen(std::to_string(milliseconds)), u"当前时间 → 毫秒时间戳"},
-            {"local", std::move(*local), u"当前时间 → 本地时间（" + m_zoneName + u"）"},
+            {"local", std::move(*local), u"当前时间 → " + where->local},
         };
     } catch (const CException&) {
         return {};
@@ -306,38 +461,38 @@ std::vector<SearchAnswer> CQueryReader::ReadNow(std::int64_t milliseconds) const
 }
 
 std::vector<SearchAnswer> CQueryReader::ReadTimestamp(
-    std::string_view seconds, std::string_view fraction) const
+    std::string_view seconds, std::string_view fraction, const Where& where) const
 {
     const CTimeValue instant(Number(seconds));
-    std::optional<std::u16string> local = LocalText(instant.GetSeconds());
+    std::optional<std::u16string> local = LocalText(instant.GetSeconds(), *where.zone);
     if (!local)
         return {};
     const std::u16string fractionText = FractionText(fraction);
     const std::u16string read
         = std::u16string(TimestampName(fraction.size())) + u" " + Widen(seconds) + Widen(fraction) + u" → ";
-    std::u16string iso = *local + fractionText + OffsetText(instant.GetUtcOffset());
+    std::u16string iso = *local + fractionText + OffsetText(instant.GetUtcOffset(*where.zone));
     iso[10] = u'T';
     return {
-        {"local", *local + fractionText, read + u"本地时间（" + m_zoneName + u"）"},
-        {"utc", instant.FormatUtcTime() + fractionText, read + u"UTC 时间"},
-        {"iso", std::move(iso), read + u"ISO 8601（" + m_zoneName + u"）"},
+        {"local", *local + fractionText,
+            read + where.local + Distance(where.now, instant.GetSeconds(), fraction)},
+        {"utc", instant.FormatUtcTime(*where.zone) + fractionText, read + u"UTC 时间"},
+        {"iso", std::move(iso), read + where.iso},
     };
 }
 
-std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields) const
+std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields, const Where& where) const
 {
     std::optional<LocalTimeReading> reading;
     try {
-        reading
-            = ReadLocalTime(fields.year, fields.month, fields.day, fields.hour, fields.minute, fields.second);
+        reading = ReadLocalTime(
+            *where.zone, fields.year, fields.month, fields.day, fields.hour, fields.minute, fields.second);
     } catch (const COleException&) {
         return {}; // outside the span
     }
 
     // What was read, in the dialog's text form whatever form was typed.
     const std::u16string fraction = FractionText(fields.fraction);
-    const std::u16string read
-        = u"本地时间（" + m_zoneName + u"）" + FieldsText(fields) + fraction + u" → ";
+    const std::u16string read = where.local + FieldsText(fields) + fraction + u" → ";
     std::u16string note;
     switch (reading->rule) {
     case LocalTimeRule::Once:
@@ -347,7 +502,8 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields) co
         break;
     case LocalTimeRule::Skipped:
         // One shift earlier: its own text says best what that is (02:30 read as 01:30).
-        note = u"；时钟跳过了此时刻，按 " + reading->value.FormatTime(TIME_TEXT_FORMAT) + fraction + u" 计";
+        note = u"；时钟跳过了此时刻，按 " + reading->value.FormatTime(TIME_TEXT_FORMAT, *where.zone)
+            + fraction + u" 计";
         break;
     }
     const std::int64_t seconds = reading->value.GetSeconds();
@@ -357,23 +513,24 @@ std::vector<SearchAnswer> CQueryReader::ReadLocal(const DateTimeText& fields) co
     };
 }
 
-std::vector<SearchAnswer> CQueryReader::ReadInstant(const DateTimeText& fields) const
+std::vector<SearchAnswer> CQueryReader::ReadInstant(const DateTimeText& fields, const Where& where) const
 {
     // The instant's UTC time counted as POSIX counts it, and the instant the time value gives it:
     // where the clock counts leap seconds, that count plus those seconds.
     std::int64_t seconds = 0;
     try {
-        seconds = CTimeValue::FromUtcSeconds(WallSeconds(fields) - *fields.offset).GetSeconds();
+        seconds = CTimeValue::FromUtcSeconds(WallSeconds(fields) - *fields.offset, *where.zone).GetSeconds();
     } catch (const COleException&) {
         return {}; // outside the span
     }
-    std::optional<std::u16string> local = LocalText(seconds);
+    std::optional<std::u16string> local = LocalText(seconds, *where.zone);
     if (!local)
         return {};
     const std::u16string read = StatedFormName(fields) + u"→ ";
     return {
         {"s", Widen(std::to_string(seconds)), read + u"时间戳"},
         {"ms", MillisecondsText(seconds, fields.fraction), read + u"毫秒时间戳"},
-        {"local", *local + FractionText(fields.fraction), read + u"本地时间（" + m_zoneName + u"）"},
+        {"local", *local + FractionText(fields.fraction),
+            read + where.local + Distance(where.now, seconds, fields.fraction)},
     };
 }

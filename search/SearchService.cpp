@@ -68,20 +68,33 @@ const CQueryReader& CSearchService::Reader()
     return *m_reader;
 }
 
+namespace {
+
+std::int64_t NowMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 std::vector<CSearchService::Row> CSearchService::Rows(const QString& query)
 {
     Touch();
     const std::u16string text = query.toStdU16String();
     QString subject = query;
     std::vector<SearchAnswer> answers;
-    if (CQueryReader::AsksForNow(text)) {
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
+    const std::int64_t now = NowMilliseconds();
+    if (const std::optional<CQueryReader::NowQuestion> question = CQueryReader::AsksForNow(text)) {
+        // "@<milliseconds>" or "@<milliseconds> <tz name>": the instant asked about, kept for the
+        // metas asked for later.
         subject = u'@' + QString::number(now);
-        answers = Reader().ReadNow(now);
+        if (!question->zone.empty())
+            subject += u' ' + QString::fromStdString(question->zone);
+        answers = Reader().ReadNow(now, question->zone);
     } else {
-        answers = Reader().Read(text);
+        answers = Reader().Read(text, now);
     }
     std::vector<Row> rows;
     for (SearchAnswer& answer : answers)
@@ -99,8 +112,15 @@ std::optional<SearchAnswer> CSearchService::RowOf(const QString& id)
     const QString subject = id.mid(colon + 1);
     std::vector<SearchAnswer> answers;
     bool instant = false;
-    const qint64 milliseconds = subject.startsWith(u'@') ? subject.mid(1).toLongLong(&instant) : 0;
-    answers = instant ? Reader().ReadNow(milliseconds) : Reader().Read(subject.toStdU16String());
+    if (subject.startsWith(u'@')) {
+        const qsizetype space = subject.indexOf(u' ');
+        const qint64 milliseconds = subject.mid(1, space < 0 ? -1 : space - 1).toLongLong(&instant);
+        if (instant)
+            answers = Reader().ReadNow(
+                milliseconds, space < 0 ? std::string() : subject.mid(space + 1).toStdString());
+    }
+    if (!instant)
+        answers = Reader().Read(subject.toStdU16String(), NowMilliseconds());
     for (SearchAnswer& answer : answers) {
         if (answer.form == form)
             return std::move(answer);

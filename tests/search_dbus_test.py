@@ -228,6 +228,20 @@ def status_field(pid, field):
 GLIBC_INTERNAL_SIGNALS = sum(1 << (number - 1) for number in range(32, signal.SIGRTMIN))
 
 
+def AGO(milliseconds):
+    """"；约 15 年前": how far an instant lies from now, by the rule the README states (whole seconds
+    cut towards zero, the largest unit reached, years of 365 days and months of 30, 约 where the
+    count leaves a rest and always for months and years), against this test's own clock."""
+    difference = int((milliseconds - time.time() * 1000) / 1000)
+    distance = abs(difference)
+    for seconds, name, exact in ((365 * 86400, "年", False), (30 * 86400, "个月", False), (86400, "天", True),
+                                 (3600, "小时", True), (60, "分钟", True), (1, "秒", True)):
+        if distance >= seconds:
+            about = "" if exact and distance % seconds == 0 else "约 "
+            return f"；{about}{distance // seconds} {name}{'前' if difference < 0 else '后'}"
+    return ""
+
+
 def SHANGHAI_META(query, name, description):
     return {"id": query, "name": name, "description": description, "gicon": "zov-oziror", "clipboardText": name}
 
@@ -344,7 +358,8 @@ class ShellSearchProvider(unittest.TestCase):
                "s:1293811200", "local:nothing", "iso:@1293811200123"]
         metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
         self.assertEqual(metas, [
-            SHANGHAI_META("local:1293811200", "2011-01-01 00:00:00", "时间戳 1293811200 → 本地时间（Asia/Shanghai）"),
+            SHANGHAI_META("local:1293811200", "2011-01-01 00:00:00",
+                          "时间戳 1293811200 → 本地时间（Asia/Shanghai）" + AGO(1293811200000)),
             SHANGHAI_META("iso:1293811200", "2011-01-01T00:00:00+08:00", "时间戳 1293811200 → ISO 8601（Asia/Shanghai）"),
             SHANGHAI_META("ms:2011-01-01 00:00:00", "1293811200000",
                           "本地时间（Asia/Shanghai）2011-01-01 00:00:00 → 毫秒时间戳"),
@@ -364,10 +379,30 @@ class ShellSearchProvider(unittest.TestCase):
         self.assertEqual(metas, [
             SHANGHAI_META(ids[0], str(seconds), "RFC 2822（UTC）→ 时间戳"),
             SHANGHAI_META(ids[1], str(seconds * 1000), "RFC 2822（UTC）→ 毫秒时间戳"),
-            SHANGHAI_META(ids[2], local, "RFC 2822（UTC）→ 本地时间（Asia/Shanghai）"),
+            SHANGHAI_META(ids[2], local, "RFC 2822（UTC）→ 本地时间（Asia/Shanghai）" + AGO(seconds * 1000)),
         ])
         # The day's name must be the date's.
         self.assertEqual(self.initial(query.replace("Sat", "Fri").split()), [])
+
+    def test_a_local_time_in_a_zone_named_and_the_time_there(self):
+        """The shell splits a local date-time and a zone's name at their spaces; the current time in
+        a zone keeps its zone in the ids, so that the metas asked for later give the same rows."""
+        ids = self.initial(["2011-01-01", "09:00", "Asia/Tokyo"])
+        self.assertEqual(ids, ["s:2011-01-01 09:00 Asia/Tokyo", "ms:2011-01-01 09:00 Asia/Tokyo"])
+        seconds = int(datetime(2011, 1, 1, 9, 0, tzinfo=ZoneInfo("Asia/Tokyo")).timestamp())
+        metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
+        self.assertEqual(metas, [
+            SHANGHAI_META(ids[0], str(seconds), "东京（Asia/Tokyo）2011-01-01 09:00:00 → 时间戳"),
+            SHANGHAI_META(ids[1], str(seconds * 1000), "东京（Asia/Tokyo）2011-01-01 09:00:00 → 毫秒时间戳"),
+        ])
+
+        ids = self.initial(["东京时间"])
+        self.assertEqual([i.split(":", 1)[0] for i in ids], ["s", "ms", "local"])
+        self.assertTrue(ids[2].endswith(" Asia/Tokyo"), ids)
+        metas = call(SHELL, "GetResultMetas", ("(as)", (ids,)), "(aa{sv})")[0]
+        seconds = int(metas[0]["name"])
+        tokyo = datetime.fromtimestamp(seconds, ZoneInfo("Asia/Tokyo")).strftime("%Y-%m-%d %H:%M:%S")
+        self.assertEqual((metas[2]["name"], metas[2]["description"]), (tokyo, "当前时间 → 东京（Asia/Tokyo）"))
 
     def test_now(self):
         """The current time, read when the query comes: the ids carry the instant, so that the metas
@@ -400,7 +435,7 @@ class Runner(unittest.TestCase):
         # KRunner sorts by relevance: the rows in their order, the dialog's first.
         self.assertEqual(self.match(" 1293811200 "), [
             ("local: 1293811200 ", "2011-01-01 00:00:00", "zov-oziror", 100, 1.0,
-             {"subtext": "时间戳 1293811200 → 本地时间（Asia/Shanghai）", "actions": ["open"]}),
+             {"subtext": "时间戳 1293811200 → 本地时间（Asia/Shanghai）" + AGO(1293811200000), "actions": ["open"]}),
             ("utc: 1293811200 ", "2010-12-31 16:00:00", "zov-oziror", 100, 0.9,
              {"subtext": "时间戳 1293811200 → UTC 时间", "actions": ["open"]}),
             ("iso: 1293811200 ", "2011-01-01T00:00:00+08:00", "zov-oziror", 100, 0.8,
@@ -428,12 +463,27 @@ class Runner(unittest.TestCase):
             (f"ms:{query}", str(seconds) + "123", "zov-oziror", 100, 0.9,
              {"subtext": "ISO 8601（+08:00）→ 毫秒时间戳", "actions": ["open"]}),
             (f"local:{query}", local, "zov-oziror", 100, 0.8,
-             {"subtext": "ISO 8601（+08:00）→ 本地时间（Asia/Shanghai）", "actions": ["open"]}),
+             {"subtext": "ISO 8601（+08:00）→ 本地时间（Asia/Shanghai）" + AGO(seconds * 1000 + 123),
+              "actions": ["open"]}),
         ])
         # Each key while it is typed: a partial offset is no offset.
         for partial in ("2011-01-01T08:00:00.123+", "2011-01-01T08:00:00.123+0", "2011-01-01T08:00:00.123+08:",
                         "2011-01-01T08:00:00.123+08:0"):
             self.assertEqual(self.match(partial), [], partial)
+
+    def test_match_in_a_zone_named(self):
+        """A timestamp followed by a zone's Chinese name: its rows in that zone, by Python's zoneinfo."""
+        york = datetime.fromtimestamp(1293811200, ZoneInfo("America/New_York"))
+        self.assertEqual(self.match("1293811200 纽约"), [
+            ("local:1293811200 纽约", york.strftime("%Y-%m-%d %H:%M:%S"), "zov-oziror", 100, 1.0,
+             {"subtext": "时间戳 1293811200 → 纽约（America/New_York）" + AGO(1293811200000), "actions": ["open"]}),
+            ("utc:1293811200 纽约", "2010-12-31 16:00:00", "zov-oziror", 100, 0.9,
+             {"subtext": "时间戳 1293811200 → UTC 时间", "actions": ["open"]}),
+            ("iso:1293811200 纽约", york.isoformat(), "zov-oziror", 100, 0.8,
+             {"subtext": "时间戳 1293811200 → ISO 8601，纽约（America/New_York）", "actions": ["open"]}),
+        ])
+        for silent in ("1293811200 tok", "1293811200 纽", "tokyo 1293811200", "东京"):
+            self.assertEqual(self.match(silent), [], silent)
 
     def test_actions(self):
         self.assertEqual(call(RUNNER, "Actions", None, "(a(sss))"), ([("open", "打开 zov-oziror", "zov-oziror")],))

@@ -17,6 +17,8 @@
 //    is empty outside the span;
 //  - the zone cache gives the seconds on either side of each change and bound the local time
 //    that localtime_r shows.
+// Each of these holds twice in each process: for the process's zone (TZ), and for the same zone
+// named, read from its zone file by time/ZoneFile.h (a rule string from a zone file made of it).
 // The changes are found here by probing localtime_r every hour and bisecting to the second.
 //
 //   time_value_sweep                 every zone and rule string, each in a child process, as many
@@ -27,6 +29,7 @@
 
 #include "time/Calendar.h"
 #include "time/TimeValue.h"
+#include "time/Zone.h"
 #include "time/ZoneCache.h"
 
 #include <poll.h>
@@ -42,6 +45,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -200,10 +205,18 @@ bool InSpan(int64_t t)
         && t + HostState(t).gmtoff <= CTimeValue::kMaxLocalSeconds;
 }
 
+// The zones a sweep judges: the process's own, and the same zone named (read from its zone file,
+// or for a rule string from a zone file made of it), which must give the same.
+struct Judged {
+    const CZone* zone;
+    const char* how;
+};
+
 class ZoneSweep {
 public:
-    explicit ZoneSweep(std::string zone)
+    ZoneSweep(std::string zone, std::vector<Judged> judged)
         : m_zone(std::move(zone))
+        , m_judged(std::move(judged))
     {
     }
 
@@ -311,27 +324,36 @@ private:
     {
         if (!InSpan(t))
             return;
-        const zone_cache::LocalTime local = zone_cache::LocalTimeAt(t);
         const State host = HostState(t);
-        if (local.wall != t + host.gmtoff || local.leapSecond != host.leap
-            || zone_cache::OffsetAt(t) != host.gmtoff)
-            Fail("the zone cache gives instant " + std::to_string(t) + " the count "
-                + std::to_string(local.wall) + (local.leapSecond ? " (a leap second)" : "") + ", localtime_r "
-                + std::to_string(t + host.gmtoff) + (host.leap ? " (a leap second)" : ""));
+        for (const Judged& judged : m_judged) {
+            const zone_cache::CZoneCache& cache = judged.zone->Cache();
+            const zone_cache::LocalTime local = cache.LocalTimeAt(t);
+            if (local.wall != t + host.gmtoff || local.leapSecond != host.leap
+                || cache.OffsetAt(t) != host.gmtoff)
+                Fail(std::string(judged.how) + ": the zone cache gives instant " + std::to_string(t)
+                    + " the count " + std::to_string(local.wall)
+                    + (local.leapSecond ? " (a leap second)" : "") + ", localtime_r "
+                    + std::to_string(t + host.gmtoff) + (host.leap ? " (a leap second)" : ""));
+        }
     }
 
     void CheckText(int64_t t)
     {
-        const std::string text = Narrow(CTimeValue(t).FormatTime(TIME_TEXT_FORMAT));
-        if (!InSpan(t)) {
-            if (!text.empty())
-                Fail("instant " + std::to_string(t) + " lies outside the span but shows " + text);
-            return;
+        const bool inSpan = InSpan(t);
+        const std::string host = inSpan ? HostText(t) : std::string();
+        for (const Judged& judged : m_judged) {
+            const std::string text = Narrow(CTimeValue(t).FormatTime(TIME_TEXT_FORMAT, *judged.zone));
+            if (!inSpan) {
+                if (!text.empty())
+                    Fail(std::string(judged.how) + ": instant " + std::to_string(t)
+                        + " lies outside the span but shows " + text);
+                continue;
+            }
+            ++m_instants;
+            if (text != host)
+                Fail(std::string(judged.how) + ": instant " + std::to_string(t) + " shows " + text
+                    + ", localtime_r " + host);
         }
-        ++m_instants;
-        const std::string host = HostText(t);
-        if (text != host)
-            Fail("instant " + std::to_string(t) + " shows " + text + ", localtime_r " + host);
     }
 
     void CheckLocalTime(int64_t wall, const std::set<long>& offsets, const std::vector<const Change*>& near)
@@ -378,13 +400,28 @@ private:
         char local[64];
         std::strftime(local, sizeof local, "%Y-%m-%d %H:%M:%S", &fields);
         const bool inSpan = InSpan(expected) && fields.tm_year + 1900 >= CTimeValue::kMinYear;
+        std::optional<int64_t> mktimeGives;
+        if (inSpan && rule == LocalTimeRule::Once) {
+            std::tm asked = fields;
+            asked.tm_isdst = -1;
+            mktimeGives = static_cast<int64_t>(mktime(&asked));
+        }
+        for (const Judged& judged : m_judged)
+            CheckReading(judged, fields, local, inSpan, expected, kind, rule, mktimeGives);
+    }
+
+    // One zone's reading of a local time, against what the host says of it.
+    void CheckReading(const Judged& judged, const std::tm& fields, const std::string& local, bool inSpan,
+        int64_t expected, const std::string& kind, LocalTimeRule rule, std::optional<int64_t> mktimeGives)
+    {
+        const std::string what = std::string(judged.how) + ": " + local;
         int64_t got = 0;
         LocalTimeRule gotRule = LocalTimeRule::Once;
         HRESULT code = S_OK;
         try {
             // The dialog's construction with the flag -1 takes this same road.
-            const LocalTimeReading reading = ReadLocalTime(fields.tm_year + 1900, fields.tm_mon + 1,
-                fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+            const LocalTimeReading reading = ReadLocalTime(*judged.zone, fields.tm_year + 1900,
+                fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
             got = reading.value.GetSeconds();
             gotRule = reading.rule;
         } catch (const COleException& e) {
@@ -392,38 +429,74 @@ private:
         }
         if (!inSpan) {
             if (code != E_INVALIDARG)
-                Fail(std::string(local) + " lies outside the span but converts to " + std::to_string(got));
+                Fail(what + " lies outside the span but converts to " + std::to_string(got));
             return;
         }
         ++m_localTimes;
         if (code != S_OK || got != expected) {
-            Fail(std::string(local) + " (" + kind + ") gives "
-                + (code == S_OK ? std::to_string(got) : "a failure") + ", expected "
-                + std::to_string(expected) + " (" + HostText(expected) + ")");
+            Fail(what + " (" + kind + ") gives " + (code == S_OK ? std::to_string(got) : "a failure")
+                + ", expected " + std::to_string(expected) + " (" + HostText(expected) + ")");
             return;
         }
         if (gotRule != rule)
-            Fail(std::string(local) + " (" + kind + ") is said to be read by another rule");
-        if (rule == LocalTimeRule::Once) {
-            std::tm asked = fields;
-            asked.tm_isdst = -1;
-            const auto host = static_cast<int64_t>(mktime(&asked));
-            if (host != got)
-                Fail(std::string(local) + " (once) gives " + std::to_string(got) + ", mktime "
-                    + std::to_string(host));
-        }
-        const std::string text = Narrow(CTimeValue(got).FormatTime(TIME_TEXT_FORMAT));
+            Fail(what + " (" + kind + ") is said to be read by another rule");
+        if (mktimeGives && *mktimeGives != got)
+            Fail(what + " (once) gives " + std::to_string(got) + ", mktime " + std::to_string(*mktimeGives));
+        const std::string text = Narrow(CTimeValue(got).FormatTime(TIME_TEXT_FORMAT, *judged.zone));
         if (text != HostText(got))
-            Fail(std::string(local) + " gives " + std::to_string(got) + " shown as " + text + ", localtime_r "
+            Fail(what + " gives " + std::to_string(got) + " shown as " + text + ", localtime_r "
                 + HostText(got));
     }
 
     std::string m_zone;
+    std::vector<Judged> m_judged;
     long long m_changes = 0;
     long long m_localTimes = 0;
     long long m_instants = 0;
     long long m_failures = 0;
 };
+
+// A zone file holding nothing but a rule string: one transition, long before the span, after which
+// the C library reads the footer (with no transition at all it would not).
+std::string RuleZoneFile(const std::string& rule)
+{
+    const auto number = [](std::string& out, int64_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            out.push_back(static_cast<char>(static_cast<std::uint64_t>(value) >> (8 * i) & 0xFF));
+    };
+    const auto header = [&](std::string& out, int timecnt) {
+        out += "TZif2";
+        out.append(15, '\0');
+        for (const int count : {0, 0, 0, timecnt, 1, 1})
+            number(out, count, 4);
+    };
+    std::string file;
+    header(file, 0);
+    file.append(6 + 1, '\0'); // one type (UTC), one abbreviation byte
+    header(file, 1);
+    number(file, -(int64_t {1} << 59), 8);
+    file.append(1 + 6 + 1, '\0');
+    return file + "\n" + rule + "\n";
+}
+
+bool IsRuleString(const std::string& zone)
+{
+    return std::find(std::begin(kRuleStrings), std::end(kRuleStrings), zone) != std::end(kRuleStrings);
+}
+
+// The sweep of one zone, TZ set to it: the process's zone and the zone named. Its figures, one line.
+std::string SweepZone(const std::string& zone)
+{
+    const std::unique_ptr<CZone> named
+        = IsRuleString(zone) ? CZone::FromBytes(zone, RuleZoneFile(zone)) : CZone::Load(zone);
+    if (named == nullptr) {
+        std::fprintf(stderr, "%s: cannot be loaded by its name\n", zone.c_str());
+        return "0 0 0 1\n";
+    }
+    ZoneSweep sweep(zone, {{&CZone::Session(), "TZ"}, {named.get(), "named"}});
+    sweep.Run();
+    return sweep.Figures();
+}
 
 // ------------------------------------------------------------------------------------------------
 // The driver
@@ -458,9 +531,7 @@ bool Start(const std::string& zone, Child& child)
     if (pid == 0) {
         close(fds[0]);
         setenv("TZ", zone.c_str(), 1);
-        ZoneSweep sweep(zone);
-        sweep.Run();
-        const std::string figures = sweep.Figures();
+        const std::string figures = SweepZone(zone);
         const bool written
             = write(fds[1], figures.data(), figures.size()) == static_cast<ssize_t>(figures.size());
         std::fflush(stderr);
@@ -569,9 +640,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "start with TZ=%s\n", argv[2]);
             return 2;
         }
-        ZoneSweep sweep(argv[2]);
-        sweep.Run();
-        std::fputs(sweep.Figures().c_str(), stdout);
+        std::fputs(SweepZone(argv[2]).c_str(), stdout);
         return 0;
     }
     return Drive();

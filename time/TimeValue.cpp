@@ -1,6 +1,6 @@
 // The time value. Knows nothing of windows: standard library, the C library's wcsftime for the
 // conversions of a format that are not ours, the zone cache (time/ZoneCache.h) for the host's
-// zone, and base/Exception.h.
+// zone or a zone named (time/Zone.h), and base/Exception.h.
 //
 // The conversions (calendar fields to an instant; instant to local text) are computed here from
 // the zone cache's offsets, never through mktime, whose choice for skipped and repeated local
@@ -22,6 +22,7 @@
 
 #include "time/Calendar.h"
 #include "time/HostZone.h"
+#include "time/Zone.h"
 #include "time/ZoneCache.h"
 
 #include <cstddef>
@@ -188,8 +189,9 @@ ClockFields FieldsOf(int64_t wall, bool leapSecond)
 }
 
 // The format expanded with the fields of instant t's local time; its other conversions with the
-// host's broken-down local time of t.
-std::u16string Expand(const ClockFields& clock, const char16_t* format, int64_t t)
+// zone's broken-down local time of t (the host's localtime_r for the process's zone).
+std::u16string Expand(
+    const zone_cache::CZoneCache& zone, const ClockFields& clock, const char16_t* format, int64_t t)
 {
     const auto& [date, secondOfDay, leap] = clock;
     Output out;
@@ -236,7 +238,7 @@ std::u16string Expand(const ClockFields& clock, const char16_t* format, int64_t 
                 end += pair ? 2 : 1;
             }
             if (!haveTm) {
-                const std::optional<host_zone::LocalTime> host = host_zone::LocalTimeAt(t);
+                const std::optional<host_zone::LocalTime> host = zone.Source().LocalTimeAt(t);
                 if (!host)
                     return {};
                 tm = host->fields;
@@ -257,12 +259,12 @@ std::u16string Expand(const ClockFields& clock, const char16_t* format, int64_t 
     return out.Text();
 }
 
-std::u16string Format(int64_t t, const char16_t* format)
+std::u16string Format(const zone_cache::CZoneCache& zone, int64_t t, const char16_t* format)
 {
-    const zone_cache::LocalTime localTime = zone_cache::LocalTimeAt(t);
+    const zone_cache::LocalTime localTime = zone.LocalTimeAt(t);
     if (localTime.wall > CTimeValue::kMaxLocalSeconds)
         return {};
-    return Expand(FieldsOf(localTime.wall, localTime.leapSecond), format, t);
+    return Expand(zone, FieldsOf(localTime.wall, localTime.leapSecond), format, t);
 }
 
 // The checks on the fields (E_FAIL) and the wall-clock count they give, rejected when it lies so
@@ -308,61 +310,90 @@ int64_t CheckedInstant(int64_t instant, int32_t gmtoff)
 
 // A flag of 0 or more says which time the fields are: the standard reading s, less the
 // daylight-saving shift in force at s for a positive flag.
-int64_t FromFlaggedFields(int year, int month, int day, int hour, int minute, int second, int dstFlag)
+int64_t FromFlaggedFields(const zone_cache::CZoneCache& zone, int year, int month, int day, int hour,
+    int minute, int second, int dstFlag)
 {
     const int64_t wall = CheckedWall(year, month, day, hour, minute, second);
     int64_t result = 0;
     int32_t resultOffset = 0;
     try {
-        const int64_t standard = wall - zone_cache::StandardOffsetForWall(wall);
-        result = dstFlag > 0 ? standard - zone_cache::ShiftAt(standard) : standard;
+        const int64_t standard = wall - zone.StandardOffsetForWall(wall);
+        result = dstFlag > 0 ? standard - zone.ShiftAt(standard) : standard;
         if (result >= CTimeValue::kMinSeconds && result <= CTimeValue::kMaxSeconds)
-            resultOffset = zone_cache::OffsetAt(result);
+            resultOffset = zone.OffsetAt(result);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
     return CheckedInstant(result, resultOffset);
 }
 
-} // namespace
-
-LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second)
+LocalTimeReading ReadWithRules(
+    const zone_cache::CZoneCache& zone, int year, int month, int day, int hour, int minute, int second)
 {
     const int64_t wall = CheckedWall(year, month, day, hour, minute, second);
     zone_cache::WallReading reading {};
     try {
-        reading = zone_cache::ReadWall(wall);
+        reading = zone.ReadWall(wall);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
     return {CTimeValue(CheckedInstant(reading.instant, reading.offset)), reading.rule};
 }
 
-CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag)
-    : m_seconds(dstFlag < 0 ? ReadLocalTime(year, month, day, hour, minute, second).value.GetSeconds()
-                            : FromFlaggedFields(year, month, day, hour, minute, second, dstFlag))
-{
-}
-
-std::u16string CTimeValue::FormatTime(const char16_t* format) const
+std::u16string FormatIn(const zone_cache::CZoneCache& zone, int64_t t, const char16_t* format)
 {
     if (format == nullptr)
         return {};
-    if (m_seconds < kMinSeconds || m_seconds > kMaxSeconds)
+    if (t < CTimeValue::kMinSeconds || t > CTimeValue::kMaxSeconds)
         return {};
     try {
-        return Format(m_seconds, format);
+        return Format(zone, t, format);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }
 }
 
+} // namespace
+
+LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return ReadWithRules(zone_cache::Session(), year, month, day, hour, minute, second);
+}
+
+LocalTimeReading ReadLocalTime(
+    const CZone& zone, int year, int month, int day, int hour, int minute, int second)
+{
+    return ReadWithRules(zone.Cache(), year, month, day, hour, minute, second);
+}
+
+CTimeValue::CTimeValue(int year, int month, int day, int hour, int minute, int second, int dstFlag)
+    : m_seconds(dstFlag < 0
+            ? ReadLocalTime(year, month, day, hour, minute, second).value.GetSeconds()
+            : FromFlaggedFields(zone_cache::Session(), year, month, day, hour, minute, second, dstFlag))
+{
+}
+
+std::u16string CTimeValue::FormatTime(const char16_t* format) const
+{
+    return FormatIn(zone_cache::Session(), m_seconds, format);
+}
+
+std::u16string CTimeValue::FormatTime(const char16_t* format, const CZone& zone) const
+{
+    return FormatIn(zone.Cache(), m_seconds, format);
+}
+
 std::int32_t CTimeValue::GetUtcOffset() const
+{
+    return GetUtcOffset(CZone::Session());
+}
+
+std::int32_t CTimeValue::GetUtcOffset(const CZone& zone) const
 {
     if (m_seconds < kMinSeconds || m_seconds > kMaxSeconds)
         return 0;
     try {
-        const zone_cache::LocalTime local = zone_cache::LocalTimeAt(m_seconds);
+        const zone_cache::LocalTime local = zone.Cache().LocalTimeAt(m_seconds);
         return static_cast<int32_t>(local.wall - m_seconds + local.leapSeconds);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
@@ -371,10 +402,15 @@ std::int32_t CTimeValue::GetUtcOffset() const
 
 std::u16string CTimeValue::FormatUtcTime() const
 {
+    return FormatUtcTime(CZone::Session());
+}
+
+std::u16string CTimeValue::FormatUtcTime(const CZone& zone) const
+{
     if (m_seconds < kMinSeconds || m_seconds > kMaxSeconds)
         return {};
     try {
-        const zone_cache::LocalTime local = zone_cache::LocalTimeAt(m_seconds);
+        const zone_cache::LocalTime local = zone.Cache().LocalTimeAt(m_seconds);
         const ClockFields utc = FieldsOf(m_seconds - local.leapSeconds, local.leapSecond);
         // TIME_TEXT_FORMAT's fields, as Expand writes them; written here, so that Expand stays the
         // local text's alone and inline in it.
@@ -392,15 +428,20 @@ std::u16string CTimeValue::FormatUtcTime() const
 
 CTimeValue CTimeValue::FromUtcSeconds(std::int64_t utc)
 {
+    return FromUtcSeconds(utc, CZone::Session());
+}
+
+CTimeValue CTimeValue::FromUtcSeconds(std::int64_t utc, const CZone& zone)
+{
     // Leap seconds stay far below a day: a count outside these lies outside the span as an instant.
     if (utc < zone_cache::kFirstWall || utc > zone_cache::kLastWall)
         ThrowFailureCode(E_INVALIDARG);
     int64_t instant = 0;
     int32_t offset = 0;
     try {
-        instant = zone_cache::InstantOfUtc(utc);
+        instant = zone.Cache().InstantOfUtc(utc);
         if (instant >= kMinSeconds && instant <= kMaxSeconds)
-            offset = zone_cache::OffsetAt(instant);
+            offset = zone.Cache().OffsetAt(instant);
     } catch (const std::bad_alloc&) {
         ThrowFailureCode(E_OUTOFMEMORY);
     }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class CZone;
+
 // The system's text form of a time value: always 19 characters for a value inside the span.
 inline constexpr char16_t TIME_TEXT_FORMAT[] = u"%Y-%m-%d %H:%M:%S";
 
@@ -46,17 +48,21 @@ public:
     // empty string. %Y %m %d %H %M %S %% are expanded here; every other conversion
     // is handed to the C library's wcsftime. Throws CMemoryException when memory runs out.
     [[nodiscard]] std::u16string FormatTime(const char16_t* format) const;
+    // The same in a zone of the caller's choosing (time/Zone.h) in place of the process's.
+    [[nodiscard]] std::u16string FormatTime(const char16_t* format, const CZone& zone) const;
 
     // The UTC offset of the value's local time, seconds east, as the host's localtime_r gives it
     // (tm_gmtoff): where the clock counts leap seconds it is the zone's own (+3600 in
     // right/Europe/Berlin's winter), not the local time less the count. Zero outside the span.
     // Throws CMemoryException when memory runs out.
     [[nodiscard]] std::int32_t GetUtcOffset() const;
+    [[nodiscard]] std::int32_t GetUtcOffset(const CZone& zone) const;
 
     // The value's time in UTC, in the text form TIME_TEXT_FORMAT gives. Where the clock counts leap
     // seconds it is read with them, as in right/UTC (1483228826 shows 2016-12-31 23:59:60 there).
     // Empty outside the span. Throws CMemoryException when memory runs out.
     [[nodiscard]] std::u16string FormatUtcTime() const;
+    [[nodiscard]] std::u16string FormatUtcTime(const CZone& zone) const;
 
     // The value whose UTC time is the count `utc`, taken as POSIX counts (every day 86400 seconds):
     // that count, or where the clock counts leap seconds that count plus those counted by then
@@ -64,6 +70,8 @@ public:
     // COleException(E_INVALIDARG) for an instant or a local time outside the span, and
     // CMemoryException when memory runs out.
     [[nodiscard]] static CTimeValue FromUtcSeconds(std::int64_t utc);
+    // GetUtcOffset, FormatUtcTime and FromUtcSeconds with a zone: that zone's clock decides.
+    [[nodiscard]] static CTimeValue FromUtcSeconds(std::int64_t utc, const CZone& zone);
 
     // True once the process's zone settings have been loaded (at the first construction from
     // calendar fields or the first formatting). For tests.
@@ -83,3 +91,6 @@ struct LocalTimeReading {
 // CTimeValue(year, month, day, hour, minute, second, -1), and the rule that decided. Throws as
 // that constructor does.
 [[nodiscard]] LocalTimeReading ReadLocalTime(int year, int month, int day, int hour, int minute, int second);
+// The same in a zone of the caller's choosing, by the same three rules.
+[[nodiscard]] LocalTimeReading ReadLocalTime(
+    const CZone& zone, int year, int month, int day, int hour, int minute, int second);

@@ -84,12 +84,11 @@ constexpr int64_t kProbeStep = 3600;
 // below 2 ms even where each localtime_r call costs a microsecond (a zone file's years beyond its
 // table, whose rule string the C library parses on every call). The chunks reach seven years past
 // both ends, as the neighbour search of a flag of 0 or more may go two windows away.
-constexpr int kChunkBits = 21;
+constexpr int kChunkBits = CZoneCache::kChunkBits;
 constexpr int64_t kChunkLength = int64_t {1} << kChunkBits;
-constexpr int64_t kChunkBase = YearStart(kFirstYear - 7);
-constexpr int64_t kChunkLimit = YearStart(kLastYear + 8); // first instant past the chunks
-constexpr std::size_t kChunkCount
-    = static_cast<std::size_t>((kChunkLimit - kChunkBase + kChunkLength - 1) >> kChunkBits);
+constexpr int64_t kChunkBase = CZoneCache::kChunkBase;
+constexpr int64_t kChunkLimit = CZoneCache::kChunkLimit;
+static_assert(kChunkBase == YearStart(kFirstYear - 7) && kChunkLimit == YearStart(kLastYear + 8));
 static_assert(kFirstInstant - kChunkBase > 2 * kNeighbourWindow + kWallMargin + kMaxOffset);
 static_assert(kChunkLimit - kLastInstant > 2 * kNeighbourWindow + kWallMargin + kMaxOffset);
 
@@ -110,9 +109,9 @@ struct ZoneState {
 // of day alone (it is below half a day), which keeps a probe's own work small beside the call. A
 // leap second itself shows hh:mm:60, which counts here as the next minute's first second: the
 // count its successor shows too.
-ZoneState Probe(int64_t t)
+ZoneState ProbeClock(const CClockSource& source, int64_t t)
 {
-    const std::optional<host_zone::LocalTime> local = host_zone::LocalTimeAt(t);
+    const std::optional<host_zone::LocalTime> local = source.LocalTimeAt(t);
     if (!local)
         return {};
     const std::tm& tm = local->fields;
@@ -127,32 +126,27 @@ ZoneState Probe(int64_t t)
         tm.tm_sec == 60};
 }
 
-struct Segment {
-    int64_t start; // first instant, or the first one its chunk covers
-    int32_t gmtoff; // wall-clock count less the instant, seconds east
-    int16_t leaps; // leap seconds counted so far, where the clock counts them
-    bool isdst;
-    bool leap; // a leap second: shows no wall-clock count of its own
-};
+} // namespace
 
 // Instants [first, last] as segments of one state: probes every kProbeStep and at `last`, and
 // bisects every change to the second.
-std::vector<Segment> ProbeRange(int64_t first, int64_t last)
+std::vector<CZoneCache::Segment> CZoneCache::ProbeRange(int64_t first, int64_t last) const
 {
+    const auto probe = [this](int64_t t) { return ProbeClock(*m_source, t); };
     std::vector<Segment> segments;
-    ZoneState current = Probe(first);
+    ZoneState current = probe(first);
     segments.push_back({first, current.gmtoff, current.leaps, current.isdst, current.leap});
     int64_t known = first; // last instant known to be in state `current`
     for (int64_t t = first; t < last;) {
         t = std::min(t + kProbeStep, last);
-        const ZoneState probed = Probe(t);
+        const ZoneState probed = probe(t);
         while (!(probed == current)) {
             int64_t lo = known; // state `current`
             int64_t hi = t; // another state, `atHi`
             ZoneState atHi = probed;
             while (hi - lo > 1) {
                 const int64_t mid = lo + (hi - lo) / 2;
-                const ZoneState state = Probe(mid);
+                const ZoneState state = probe(mid);
                 if (state == current) {
                     lo = mid;
                 } else {
@@ -172,49 +166,38 @@ std::vector<Segment> ProbeRange(int64_t first, int64_t last)
 // ---------------------------------------------------------------------------------------------
 // The cache
 
-// A chunk covers its own 2^21 s and kMaxOffset on either side, so that every instant that can show
-// a wall-clock count of the chunk lies inside it.
-struct Chunk {
-    int64_t first; // instants covered: [first, last]
-    int64_t last;
-    std::vector<Segment> segments; // the first starts at `first`
-};
-
-std::mutex g_fillMutex;
-std::vector<std::unique_ptr<const Chunk>> g_filledChunks; // guarded by g_fillMutex
-// Published once, with release order, after the chunk is complete; read-only afterwards.
-std::array<std::atomic<const Chunk*>, kChunkCount> g_chunks {};
-
-const Chunk& FillChunk(std::size_t index)
+const CZoneCache::Chunk& CZoneCache::FillChunk(std::size_t index) const
 {
-    const std::lock_guard<std::mutex> lock(g_fillMutex);
-    if (const Chunk* chunk = g_chunks[index].load(std::memory_order_relaxed))
+    const std::lock_guard<std::mutex> lock(*m_fillMutex);
+    if (const Chunk* chunk = m_chunks[index].load(std::memory_order_relaxed))
         return *chunk;
-    zone_setting::Settle();
+    m_source->Prepare();
     auto chunk = std::make_unique<Chunk>();
     const int64_t start = kChunkBase + (static_cast<int64_t>(index) << kChunkBits);
     chunk->first = start - kMaxOffset;
     chunk->last = start + kChunkLength - 1 + kMaxOffset;
     chunk->segments = ProbeRange(chunk->first, chunk->last);
-    g_filledChunks.push_back(std::move(chunk));
-    const Chunk* filled = g_filledChunks.back().get();
-    g_chunks[index].store(filled, std::memory_order_release);
+    m_filledChunks.push_back(std::move(chunk));
+    const Chunk* filled = m_filledChunks.back().get();
+    m_chunks[index].store(filled, std::memory_order_release);
     return *filled;
 }
 
 // The chunk whose own 2^21 s hold t (clamped to the chunks), filled if need be. May throw
 // std::bad_alloc while filling.
-inline const Chunk& ChunkAt(int64_t t)
+inline const CZoneCache::Chunk& CZoneCache::ChunkAt(int64_t t) const
 {
     t = std::clamp(t, kChunkBase, kChunkLimit - 1);
     const auto index = static_cast<std::size_t>((t - kChunkBase) >> kChunkBits);
-    if (const Chunk* chunk = g_chunks[index].load(std::memory_order_acquire)) [[likely]]
+    if (const Chunk* chunk = m_chunks[index].load(std::memory_order_acquire)) [[likely]]
         return *chunk;
     return FillChunk(index);
 }
 
+namespace {
+
 // Index of the segment of `chunk` that holds t (t inside the chunk).
-inline std::size_t SegmentIndex(const Chunk& chunk, int64_t t)
+template <typename Chunk> inline std::size_t SegmentIndex(const Chunk& chunk, int64_t t)
 {
     std::size_t n = chunk.segments.size();
     while (n > 1 && chunk.segments[n - 1].start > t)
@@ -224,13 +207,13 @@ inline std::size_t SegmentIndex(const Chunk& chunk, int64_t t)
 
 } // namespace
 
-int32_t OffsetAt(int64_t t)
+int32_t CZoneCache::OffsetAt(int64_t t) const
 {
     const Chunk& chunk = ChunkAt(t);
     return chunk.segments[SegmentIndex(chunk, t)].gmtoff;
 }
 
-LocalTime LocalTimeAt(int64_t t)
+LocalTime CZoneCache::LocalTimeAt(int64_t t) const
 {
     const Chunk& chunk = ChunkAt(t);
     const Segment& segment = chunk.segments[SegmentIndex(chunk, t)];
@@ -241,7 +224,7 @@ LocalTime LocalTimeAt(int64_t t)
 // t = utc by rising steps, one for each leap second counted in between; a count that fell (a
 // negative leap second, which no clock has had) would end the search where it is. A leap second
 // shows the count of the second after it, which is the one kept.
-int64_t InstantOfUtc(int64_t utc)
+int64_t CZoneCache::InstantOfUtc(int64_t utc) const
 {
     for (int64_t t = utc;;) {
         const Chunk& chunk = ChunkAt(t);
@@ -258,7 +241,7 @@ int64_t InstantOfUtc(int64_t utc)
 // calls daylight-saving time plays no part: that way winter time marked as daylight-saving time
 // with a negative shift (Europe/Dublin) and a change of the standard offset near a
 // daylight-saving change (America/Cancun 1998) follow the same rules.
-WallReading ReadWall(int64_t wall)
+WallReading CZoneCache::ReadWall(int64_t wall) const
 {
     const Chunk& chunk = ChunkAt(wall);
     const Segment* segments = chunk.segments.data();
@@ -300,10 +283,8 @@ WallReading ReadWall(int64_t wall)
 // ---------------------------------------------------------------------------------------------
 // Standard offset and daylight-saving shift, for a flag of 0 or more
 
-namespace {
-
 // The stretch of one state around t, as far as t's chunk covers it.
-struct Stretch {
+struct CZoneCache::Stretch {
     int64_t first;
     int64_t last;
     int32_t gmtoff;
@@ -314,7 +295,7 @@ struct Stretch {
     [[nodiscard]] int32_t UtcOffset() const { return gmtoff + leaps; }
 };
 
-Stretch StretchAt(int64_t t)
+CZoneCache::Stretch CZoneCache::StretchAt(int64_t t) const
 {
     const Chunk& chunk = ChunkAt(t);
     const std::size_t i = SegmentIndex(chunk, t);
@@ -324,7 +305,7 @@ Stretch StretchAt(int64_t t)
 }
 
 // The latest instant at or before t whose indicator is `dst`, within kNeighbourWindow.
-std::optional<int64_t> LatestWith(bool dst, int64_t t)
+std::optional<int64_t> CZoneCache::LatestWith(bool dst, int64_t t) const
 {
     for (int64_t x = t; t - x <= kNeighbourWindow && x >= kChunkBase;) {
         const Stretch stretch = StretchAt(x);
@@ -336,7 +317,7 @@ std::optional<int64_t> LatestWith(bool dst, int64_t t)
 }
 
 // The earliest instant at or after t whose indicator is `dst`, within kNeighbourWindow.
-std::optional<int64_t> EarliestWith(bool dst, int64_t t)
+std::optional<int64_t> CZoneCache::EarliestWith(bool dst, int64_t t) const
 {
     for (int64_t x = t; x - t <= kNeighbourWindow && x < kChunkLimit;) {
         const Stretch stretch = StretchAt(x);
@@ -348,7 +329,7 @@ std::optional<int64_t> EarliestWith(bool dst, int64_t t)
 }
 
 // The nearer of the two, by distance in seconds; a tie goes to the earlier.
-std::optional<int64_t> NearestWith(bool dst, int64_t t)
+std::optional<int64_t> CZoneCache::NearestWith(bool dst, int64_t t) const
 {
     const std::optional<int64_t> before = LatestWith(dst, t);
     const std::optional<int64_t> after = EarliestWith(dst, t);
@@ -359,7 +340,7 @@ std::optional<int64_t> NearestWith(bool dst, int64_t t)
 
 // The UTC standard offset at t (in `stretch`): its UTC offset when it is not daylight-saving time,
 // otherwise the UTC offset of the nearest instant that is not (its own offset with none near).
-int32_t UtcStandardOffset(const Stretch& stretch, int64_t t)
+int32_t CZoneCache::UtcStandardOffset(const Stretch& stretch, int64_t t) const
 {
     if (!stretch.isdst)
         return stretch.UtcOffset();
@@ -368,17 +349,15 @@ int32_t UtcStandardOffset(const Stretch& stretch, int64_t t)
 }
 
 // Standard offset at t, as an offset of the wall-clock count: less t's own leap seconds.
-int32_t StandardOffsetAt(int64_t t)
+int32_t CZoneCache::StandardOffsetAt(int64_t t) const
 {
     const Stretch stretch = StretchAt(t);
     return UtcStandardOffset(stretch, t) - stretch.leaps;
 }
 
-} // namespace
-
 // Daylight-saving shift at t: at a daylight-saving instant its offset less the standard offset;
 // at a standard one the shift of the nearest daylight-saving instant, zero with none near.
-int32_t ShiftAt(int64_t t)
+int32_t CZoneCache::ShiftAt(int64_t t) const
 {
     const Stretch stretch = StretchAt(t);
     if (stretch.isdst)
@@ -393,13 +372,39 @@ int32_t ShiftAt(int64_t t)
 // The standard offset in force for a wall-clock count. Where a change of the standard offset
 // makes the count ambiguous (the offset decreases) or skipped (it increases), the offset that
 // takes effect at the change is used.
-int32_t StandardOffsetForWall(int64_t wall)
+int32_t CZoneCache::StandardOffsetForWall(int64_t wall) const
 {
     const int32_t before = StandardOffsetAt(wall - kMaxOffset);
     const int32_t after = StandardOffsetAt(wall + kMaxOffset);
     if (before == after)
         return before;
     return StandardOffsetAt(wall - std::min(before, after));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The process's zone
+
+namespace {
+
+class CHostClock final : public CClockSource {
+public:
+    constexpr CHostClock() noexcept = default;
+    void Prepare() const override { zone_setting::Settle(); }
+    [[nodiscard]] std::optional<host_zone::LocalTime> LocalTimeAt(int64_t instant) const override
+    {
+        return host_zone::LocalTimeAt(instant);
+    }
+};
+
+constinit const CHostClock g_hostClock;
+std::mutex g_sessionFill;
+constinit CZoneCache g_session(g_hostClock, g_sessionFill);
+
+} // namespace
+
+const CZoneCache& Session() noexcept
+{
+    return g_session;
 }
 
 bool SettingsLoaded() noexcept

@@ -6,7 +6,7 @@
 # then drew read as a screen reader reads them. With a second argument, also writes the picture of
 # krunner's window showing the answer to that file.
 #
-# Usage: krunner_search.sh <build tree> [screenshot.png]
+# Usage: krunner_search.sh <build tree> [screenshot.png]   (E2E_SEARCH_IN_ZONE=1: a query with a zone)
 #   (tests/e2e/xserver.sh tests/e2e/krunner_search.sh build docs/krunner-search.png)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -53,8 +53,20 @@ krunner_shown()
 }
 e2e_until "$E2E_TIMEOUT" krunner_shown || e2e_fail "no window of krunner within ${E2E_TIMEOUT}s: $(krunner_state)"
 e2e_wait_focus "$window"
-e2e_note "krunner shows its box; typing $SEARCH_QUERY into it"
-e2e_type "$SEARCH_QUERY"
+enter_query()
+{
+    if [[ $SEARCH_QUERY =~ ^[[:print:]]+$ && $SEARCH_QUERY != *[^[:ascii:]]* ]]; then
+        e2e_note "krunner shows its box; typing $SEARCH_QUERY into it"
+        e2e_type "$SEARCH_QUERY"
+    else
+        # Chinese comes through an input method, which the virtual X server has none of: the text is
+        # handed to krunner as a launcher hands it a query (its App.query), which fills its box.
+        e2e_note "krunner shows its box; handing it $SEARCH_QUERY"
+        dbus-send --session --print-reply --dest=org.kde.krunner /App org.kde.krunner.App.query \
+            "string:$SEARCH_QUERY" >/dev/null || e2e_fail "krunner did not take the query: $(krunner_state)"
+    fi
+}
+enter_query
 search_wait_answer Match "$(krunner_state)"
 
 # What krunner drew: its box holds the whole query and its list the three rows, only those, in their
@@ -76,8 +88,8 @@ e2e_until "$E2E_TIMEOUT" krunner_drew \
 # whole query's question got the three rows, the first carrying the local time as its text, the
 # zone in its subtext and the program's icon.
 whole=$(grep -F "Match ('$SEARCH_QUERY',) -> " <<<"$CALLS" | tail -n1)
-[[ $whole == "Match ('$SEARCH_QUERY',) -> ([('local:$SEARCH_QUERY', '$SEARCH_ANSWER', 'zov-oziror', "*"Asia/Shanghai"* ]] \
-    || e2e_fail "the match for '$SEARCH_QUERY' did not answer \"$SEARCH_ANSWER\" in Asia/Shanghai first: $whole"
+[[ $whole == "Match ('$SEARCH_QUERY',) -> ([('local:$SEARCH_QUERY', '$SEARCH_ANSWER', 'zov-oziror', "*"$SEARCH_ZONE"* ]] \
+    || e2e_fail "the match for '$SEARCH_QUERY' did not answer \"$SEARCH_ANSWER\" in $SEARCH_ZONE first: $whole"
 [[ $(grep -o "'zov-oziror', [0-9]*, " <<<"$whole" | wc -l) == 3 ]] || e2e_fail "krunner did not get three rows: $whole"
 search_expect_activated
 
@@ -119,7 +131,7 @@ krunner_drew || {
     # krunner keeps the last query for its next showing only where its settings say so.
     e2e_wait_focus "$window"
     e2e_key ctrl+a
-    e2e_type "$SEARCH_QUERY"
+    enter_query
     e2e_until "$E2E_TIMEOUT" krunner_drew \
         || e2e_fail "krunner did not show the rows of $SEARCH_QUERY the second time:"$'\n'"$table"
 }
@@ -147,4 +159,4 @@ e2e_until "$E2E_TIMEOUT" answered || e2e_fail "no Teardown answered, or a call w
 e2e_note "the calls to the service:"$'\n'"$(search_calls | cut -c1-160)"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: krunner asked the runner, which the bus started by activation, to match $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; Enter ran the first, which left its value in Klipper and opened nothing within ${open_window}s, and the open action opened the program within that time (the rows as a screen reader reads them; their pixels are not compared)"
+echo "PASS: krunner asked the runner, which the bus started by activation, to match $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in $SEARCH_ZONE first, and drew them; Enter ran the first, which left its value in Klipper and opened nothing within ${open_window}s, and the open action opened the program within that time (the rows as a screen reader reads them; their pixels are not compared)"

@@ -9,8 +9,17 @@
 SEARCH_PYTHON=/usr/bin/python3 # Debian's own, which has python3-gi
 SEARCH_CALLS=$(dirname "${BASH_SOURCE[0]}")/dbus_calls.py
 SEARCH_QUERY=1293811200
-# Its rows, in their order: the local time (the answer), the UTC time, ISO 8601 with the offset.
+# Its rows, in their order: the local time (the answer), the UTC time, ISO 8601 with the offset;
+# and the zone its descriptions name.
 SEARCH_ROWS=('2011-01-01 00:00:00' '2010-12-31 16:00:00' '2011-01-01T00:00:00+08:00')
+SEARCH_ZONE=Asia/Shanghai
+# E2E_SEARCH_IN_ZONE=1: the timestamp followed by a zone's Chinese name, answered in New York
+# (the rows as Python's zoneinfo gives them).
+if [[ ${E2E_SEARCH_IN_ZONE:-0} == 1 ]]; then
+    SEARCH_QUERY='1293811200 纽约'
+    SEARCH_ROWS=('2010-12-31 11:00:00' '2010-12-31 16:00:00' '2010-12-31T11:00:00-05:00')
+    SEARCH_ZONE=America/New_York
+fi
 SEARCH_ANSWER=${SEARCH_ROWS[0]}
 SEARCH_PATH=/org/example/zov_oziror/SearchProvider
 SEARCH_NAME=org.example.zov_oziror.SearchProvider
