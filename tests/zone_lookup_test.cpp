@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -64,37 +65,21 @@ const Row kRows[] = {
     {u"\xD83D\xDE00", nullptr, nullptr},
 };
 
-std::string Utf8(const char16_t* text)
-{
-    std::string out;
-    for (const char16_t* p = text; *p != 0; ++p) {
-        const char16_t c = *p;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | c >> 6));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | c >> 12));
-            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 TEST(ZoneLookup, NamesAnswerWithTheirZone)
 {
-    for (const Row& row : kRows) {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& row = kRows[i];
+        // The name typed is UTF-16; the row's number finds it in the table above.
+        SCOPED_TRACE("row " + std::to_string(i) + " of kRows");
         const std::optional<NamedZone> zone = LookUpZone(row.name);
         if (row.id == nullptr) {
-            EXPECT_FALSE(zone.has_value()) << Utf8(row.name) << " answers " << zone->id;
+            EXPECT_FALSE(zone.has_value()) << "answers " << zone->id;
             continue;
         }
-        ASSERT_TRUE(zone.has_value()) << Utf8(row.name);
-        EXPECT_EQ(zone->id, row.id) << Utf8(row.name);
+        ASSERT_TRUE(zone.has_value());
+        EXPECT_EQ(zone->id, row.id);
         if (row.chinese != nullptr) {
-            EXPECT_EQ(zone->chinese, row.chinese) << Utf8(row.name);
+            EXPECT_EQ(zone->chinese, row.chinese);
         }
     }
 }
