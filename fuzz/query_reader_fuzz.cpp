@@ -23,6 +23,7 @@
 #include "time/TimeValue.h"
 #include "time/Zone.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -435,7 +436,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row.title.empty() || row.description.empty())
             Fault("a row without a title or a description", query, row);
     }
-    if (answers.back().description.find(g_zone) == std::u16string::npos) {
+    // An answer in the session's zone calls a local time "本地时间（zone）" in one of its rows; one in a
+    // zone named calls it by the zone's own name, even where that zone is the session's.
+    const std::u16string sessionLocal = std::u16string(u"本地时间（") + g_zone + u"）";
+    if (std::none_of(answers.begin(), answers.end(),
+            [&](const SearchAnswer& row) { return row.description.find(sessionLocal) != std::u16string::npos; })) {
         CheckNamedZone(query, answers);
         return 0;
     }
