@@ -28,6 +28,13 @@ constexpr std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
     return era * 146097 + doe - 719468 + (day - 1);
 }
 
+// The number of days in a month of the proleptic Gregorian calendar (28 to 31).
+constexpr int DaysInMonth(std::int64_t year, int month)
+{
+    return static_cast<int>(DaysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1)
+        - DaysFromCivil(year, month, 1));
+}
+
 struct CivilDate {
     std::int64_t year;
     int month; // 1..12
@@ -61,6 +68,7 @@ constexpr std::int64_t YearStart(std::int64_t year)
 
 static_assert(DaysFromCivil(1970, 1, 1) == 0);
 static_assert(DaysFromCivil(2011, 2, 29) == DaysFromCivil(2011, 3, 1));
+static_assert(DaysInMonth(2000, 2) == 29 && DaysInMonth(1900, 2) == 28 && DaysInMonth(2011, 12) == 31);
 static_assert(YearStart(2011) == 1293840000);
 static_assert(CivilFromDays(DaysFromCivil(2000, 2, 29)).day == 29);
 static_assert(Weekday(DaysFromCivil(2011, 1, 1)) == 6 && Weekday(DaysFromCivil(1969, 12, 28)) == 0);

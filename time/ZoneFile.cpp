@@ -106,17 +106,6 @@ private:
     std::size_t m_at = 0;
 };
 
-bool IsLeapYear(int64_t year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int MonthLength(int64_t year, int month)
-{
-    constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return kLengths[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The file
 
@@ -264,7 +253,7 @@ int64_t CZoneRule::ChangeInYear(const Change& change, int64_t year, int32_t offs
     int64_t t = year > 1970 ? calendar::YearStart(year) : 0;
     switch (change.kind) {
     case Change::Kind::JulianSkippingLeapDay:
-        t += (change.day - 1) * kDay + (change.day >= 60 && IsLeapYear(year) ? kDay : 0);
+        t += (change.day - 1) * kDay + (change.day >= 60 && calendar::DaysInMonth(year, 2) == 29 ? kDay : 0);
         break;
     case Change::Kind::JulianZeroBased:
         t += change.day * kDay;
@@ -273,7 +262,7 @@ int64_t CZoneRule::ChangeInYear(const Change& change, int64_t year, int32_t offs
         const int64_t first = calendar::DaysFromCivil(year, change.month, 1);
         t += (first - calendar::DaysFromCivil(year, 1, 1)) * kDay;
         int day = (change.day - calendar::Weekday(first) + 7) % 7; // of the month, from 0
-        for (int week = 1; week < change.week && day + 7 < MonthLength(year, change.month); ++week)
+        for (int week = 1; week < change.week && day + 7 < calendar::DaysInMonth(year, change.month); ++week)
             day += 7;
         t += day * kDay;
         break;
