@@ -4,7 +4,7 @@
 //  - the text of an instant of the span, read back as a local time of the same zone, gives that
 //    instant or a later one with the same text (a local time the clock shows twice reads as the
 //    later), never a failure and never a skip: the clock showed it.
-// A text that parses as a rule string gives one of its two offsets at any instant.
+// A text that parses as a rule string gives one of its two offsets, each below a day, at any instant.
 
 #include "time/TimeValue.h"
 #include "time/Zone.h"
@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::optional<CZoneRule> rule = CZoneRule::Parse(bytes)) {
         for (const std::int64_t t : {std::int64_t {0}, std::int64_t {1700000000}, CTimeValue::kMaxSeconds}) {
             const CZoneRule::Reading reading = rule->At(t);
-            if (reading.abbreviation == nullptr || reading.offset <= -25 * 3600
-                || reading.offset >= 25 * 3600)
+            if (reading.abbreviation == nullptr || reading.offset <= -86400 || reading.offset >= 86400)
                 Fault("a rule string gives an offset of a day or more", t, u"");
         }
     }

@@ -251,7 +251,8 @@ TEST(Zone, RuleStrings)
     }
     for (const char* refused : {"", "ES5", "EST", "EST5EDT", "EST5EDT,M3.2.0", "EST5EDT,M13.2.0,M11.1.0",
              "EST5EDT,M3.6.0,M11.1.0", "EST5EDT,J0,J100", "EST5EDT,366,J100", "EST5EDT,M3.2.0/168,M11.1.0",
-             "<AB>5", "EST25", "EST5EDT,M3.2.0,M11.1.0x"})
+             "<AB>5", "EST25", "EST5EDT,M3.2.0,M11.1.0x", "XST24", "IST-24", "IST-23IDT,6,0",
+             "IST-23IDT-24,6,0"})
         EXPECT_FALSE(CZoneRule::Parse(refused).has_value()) << refused;
 }
 

@@ -179,6 +179,11 @@ std::optional<std::size_t> BlockSize(const Header& h, std::size_t timeSize)
     return static_cast<std::size_t>(size);
 }
 
+bool WithinADay(int64_t offset)
+{
+    return offset > -calendar::kSecondsPerDay && offset < calendar::kSecondsPerDay;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -195,6 +200,8 @@ std::optional<CZoneRule> CZoneRule::Parse(std::string_view text)
         return std::nullopt;
     rule.m_standardName = std::move(*name);
     rule.m_standardOffset = -*west;
+    if (!WithinADay(rule.m_standardOffset))
+        return std::nullopt;
     if (in.AtEnd())
         return rule;
 
@@ -239,7 +246,9 @@ std::optional<CZoneRule> CZoneRule::Parse(std::string_view text)
             change->time = *time;
         }
     }
-    if (!in.AtEnd())
+    // POSIX lets either offset reach a day or more (24 hours, and daylight time an hour past
+    // that); no real zone's does, and the zone cache holds none, as for the file's own types.
+    if (!in.AtEnd() || !WithinADay(rule.m_daylightOffset))
         return std::nullopt;
     return rule;
 }
@@ -333,7 +342,7 @@ std::optional<CZoneFile> CZoneFile::Parse(std::string_view bytes)
         const std::uint8_t isdst = in.Byte();
         const std::uint8_t abbreviation = in.Byte();
         // Offsets beyond a day either way are not the zone cache's (nor any real zone's).
-        if (isdst > 1 || abbreviation >= header->charcnt || offset <= -86400 || offset >= 86400)
+        if (isdst > 1 || abbreviation >= header->charcnt || !WithinADay(offset))
             return std::nullopt;
         zone.m_types.push_back({static_cast<int32_t>(offset), isdst == 1, abbreviation});
     }
