@@ -250,15 +250,28 @@ bool StartsWithWord(std::u16string_view query, std::u16string_view word)
     return true;
 }
 
-// "；约 16 年前": how far the instant lies from the clock's time, when the reader was given it.
-// FIXME: where the clock counts leap seconds the instant is taken as a POSIX count, up to 27 s
-// later than it is; no description that rounds to a second's unit is near enough to show it often.
+// "；约 16 年前": how far the instant lies from the clock's time, when the reader was given it
+// (counted as the instant's zone counts; NowInZone).
 std::u16string Distance(std::optional<std::int64_t> now, std::int64_t seconds, std::string_view fraction)
 {
     if (!now)
         return {};
     const std::u16string far = HowLongAgo(Milliseconds(seconds, fraction), *now);
     return far.empty() ? far : u"；" + far;
+}
+
+// The clock's time, a count of the session's clock, as the zone's clock counts it: where one of the
+// two counts leap seconds and the other does not, the same instant has counts up to 27 s apart.
+std::optional<std::int64_t> NowInZone(std::optional<std::int64_t> now, const CZone& zone)
+{
+    if (!now)
+        return now;
+    try {
+        const std::int64_t utc = CTimeValue(*now / 1000).GetUtcSeconds(CZone::Session());
+        return CTimeValue::FromUtcSeconds(utc, zone).GetSeconds() * 1000 + *now % 1000;
+    } catch (const COleException&) {
+        return std::nullopt; // a clock outside the span: no distance said
+    }
 }
 
 // "right/Europe/Berlin" as it is written, when it is written as a tz name of two or more parts;
@@ -370,7 +383,7 @@ std::optional<CQueryReader::Where> CQueryReader::Named(
     std::u16string shown = tzName;
     if (names && !names->chinese.empty())
         shown = FromUtf8(names->chinese) + u"（" + tzName + u"）";
-    return Where {loaded->zone.get(), shown, u"ISO 8601，" + shown, now};
+    return Where {loaded->zone.get(), shown, u"ISO 8601，" + shown, NowInZone(now, *loaded->zone)};
 }
 
 std::vector<SearchAnswer> CQueryReader::Read(std::u16string_view query, std::optional<std::int64_t> now) const

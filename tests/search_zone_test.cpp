@@ -68,6 +68,12 @@ const Row kRows[] = {
         {{"local", u"2017-01-01 00:59:60", u"时间戳 1483228826 → right/Europe/Berlin"},
             {"utc", u"2016-12-31 23:59:60", u"时间戳 1483228826 → UTC 时间"},
             {"iso", u"2017-01-01T00:59:60+01:00", u"时间戳 1483228826 → ISO 8601，right/Europe/Berlin"}}},
+    // 2023-12-31 23:59:55 UTC, five seconds before a clock that does not count leap seconds
+    {"a leap-second zone's count, seen from the session's clock", u"1704067222 right/Europe/Berlin",
+        1704067200000,
+        {{"local", u"2024-01-01 00:59:55", u"时间戳 1704067222 → right/Europe/Berlin；5 秒前"},
+            {"utc", u"2023-12-31 23:59:55", u"时间戳 1704067222 → UTC 时间"},
+            {"iso", u"2024-01-01T00:59:55+01:00", u"时间戳 1704067222 → ISO 8601，right/Europe/Berlin"}}},
     {"UTC", u"1293811200 utc", std::nullopt,
         {{"local", u"2010-12-31 16:00:00", u"时间戳 1293811200 → UTC"},
             {"utc", u"2010-12-31 16:00:00", u"时间戳 1293811200 → UTC 时间"},

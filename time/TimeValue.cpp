@@ -448,6 +448,17 @@ CTimeValue CTimeValue::FromUtcSeconds(std::int64_t utc, const CZone& zone)
     return CTimeValue(CheckedInstant(instant, offset));
 }
 
+std::int64_t CTimeValue::GetUtcSeconds(const CZone& zone) const
+{
+    if (m_seconds < kMinSeconds || m_seconds > kMaxSeconds)
+        ThrowFailureCode(E_INVALIDARG);
+    try {
+        return m_seconds - zone.Cache().LocalTimeAt(m_seconds).leapSeconds;
+    } catch (const std::bad_alloc&) {
+        ThrowFailureCode(E_OUTOFMEMORY);
+    }
+}
+
 bool CTimeValue::ZoneSettingsLoaded() noexcept
 {
     return zone_cache::SettingsLoaded();

@@ -72,6 +72,10 @@ public:
     [[nodiscard]] static CTimeValue FromUtcSeconds(std::int64_t utc);
     // GetUtcOffset, FormatUtcTime and FromUtcSeconds with a zone: that zone's clock decides.
     [[nodiscard]] static CTimeValue FromUtcSeconds(std::int64_t utc, const CZone& zone);
+    // FromUtcSeconds's inverse: the value's UTC time counted as POSIX counts it, in that zone's
+    // clock (a leap second gives the count of the second before it). Throws
+    // COleException(E_INVALIDARG) outside the span, and CMemoryException when memory runs out.
+    [[nodiscard]] std::int64_t GetUtcSeconds(const CZone& zone) const;
 
     // True once the process's zone settings have been loaded (at the first construction from
     // calendar fields or the first formatting). For tests.

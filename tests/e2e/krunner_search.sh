@@ -71,13 +71,16 @@ search_wait_answer Match "$(krunner_state)"
 
 # What krunner drew: its box holds the whole query and its list the three rows, only those, in their
 # order, as a screen reader reads them. Enter runs the list's first row: pressed before the whole
-# query's rows are drawn, it would run another text's row, or none.
+# query's rows are drawn, it would run another text's row, or none. Rows another runner adds in a
+# category of its own are left out: the calculator's, for one, says "aborted" when the machine is
+# busy.
 table=""
 krunner_drew()
 {
     table=$("$SEARCH_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi.py" table "$SEARCH_DESKTOP_PID") || return 1
     grep -E "^ *text \| [^|]* \| $SEARCH_QUERY \| .*\| focused" <<<"$table" >/dev/null || return 1
-    [[ $(grep -oE '^ *list item \| [^|]+ \|' <<<"$table" | sed -E 's/^ *list item \| (.*) \|$/\1/') \
+    [[ $(sed -E '/in category zov-oziror \|/b; /in category /d' <<<"$table" \
+        | grep -oE '^ *list item \| [^|]+ \|' | sed -E 's/^ *list item \| (.*) \|$/\1/') \
         == "$(printf '%s\n' "${SEARCH_ROWS[@]}")" ]]
 }
 e2e_until "$E2E_TIMEOUT" krunner_drew \
