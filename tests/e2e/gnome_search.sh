@@ -4,13 +4,14 @@
 # overview's search from outside, the shell seen calling the provider (started by D-Bus
 # activation) and getting the local time back, and the rows it then drew read as a screen reader
 # reads them. With a second argument, also writes the shell's picture of the overview showing the
-# answer to that file.
+# answer to that file; with a third, its picture answering a timestamp with a zone's Chinese name.
 #
 # The shell needs logind for its seat: a system bus of the script's own carries a stand-in
 # (python3-dbusmock). Settings go to a key file in the private home, never to the user's.
 #
-# Usage: gnome_search.sh <build tree> [screenshot.png]
-#   (the documentation's picture: tests/e2e/gnome_search.sh build docs/gnome-search.png)
+# Usage: gnome_search.sh <build tree> [screenshot.png [zone-screenshot.png]]
+#   (the documentation's pictures:
+#    tests/e2e/gnome_search.sh build docs/gnome-search.png docs/gnome-search-zone.png)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/search_session.sh"
@@ -21,6 +22,7 @@ helper=$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py
 
 build=$1
 shot=${2:-}
+zone_shot=${3:-}
 
 search_install "$build" share/gnome-shell/search-providers/org.example.zov_oziror.search-provider.ini
 # Banners off: run as root, the shell greets with a notice that would cover the results. Run as
@@ -131,6 +133,20 @@ e2e_note "typing $offset_query into the overview's search"
 "$SEARCH_PYTHON" "$helper" type "$offset_query" || e2e_fail "typing failed: $(shell_state)"
 drawn "$offset_query" "$offset_instant" "${offset_instant}000" "$(date -d "@$offset_instant" '+%F %T')"
 
+# A zone's Chinese name after a timestamp: the local time there, by Python's zoneinfo for
+# America/New_York (UTC-5 that winter). No key of the seat's keymap makes 纽约: it comes the way a
+# user's paste does, through the session's clipboard, into the box the digits opened.
+zone_query='1293811200 纽约'
+"$SEARCH_PYTHON" "$helper" keys Escape || e2e_fail "pressing Escape failed: $(shell_state)"
+e2e_note "typing $zone_query into the overview's search"
+"$SEARCH_PYTHON" "$helper" type "$zone_query" || e2e_fail "typing failed: $(shell_state)"
+drawn "$zone_query" '2010-12-31 11:00:00' '2010-12-31 16:00:00' '2010-12-31T11:00:00-05:00'
+if [[ -n $zone_shot ]]; then
+    "$SEARCH_PYTHON" "$helper" shot "$E2E_TMP/overview-zone.png" "$E2E_TIMEOUT" || e2e_fail "no picture of the overview"
+    convert "$E2E_TMP/overview-zone.png" -strip "$zone_shot"
+    e2e_note "wrote $zone_shot"
+fi
+
 # "now": the current time, between the clock read before the query and after its answer.
 "$SEARCH_PYTHON" "$helper" keys Escape || e2e_fail "pressing Escape failed: $(shell_state)"
 before=$(date +%s)
@@ -204,4 +220,4 @@ e2e_until "$E2E_TIMEOUT" year_pasted || e2e_fail "the year box did not get $copi
 e2e_note "the program's window took the focus (client type $client); the paste into its year box gave $copied"
 
 search_stop "$SEARCH_DESKTOP_PID"
-echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; drew the three rows of $offset_query, its timestamp first; drew the three rows of now, the first of which Enter copied ($copied); and the provider's icon opened the program, which took the focus and got that value pasted (the rows as a screen reader reads them; their pixels are not compared)"
+echo "PASS: GNOME Shell asked the provider, which the bus started by activation, for $SEARCH_QUERY, got its three rows back, \"$SEARCH_ANSWER\" in Asia/Shanghai first, and drew them; drew the three rows of $offset_query, its timestamp first; drew New York's rows of $zone_query; drew the three rows of now, the first of which Enter copied ($copied); and the provider's icon opened the program, which took the focus and got that value pasted (the rows as a screen reader reads them; their pixels are not compared)"

@@ -7,6 +7,10 @@ Debian's own python3, which has it). Talks to the session bus of the environment
   gnome_shell.py closed SECONDS     waits until the overview has closed (its animation over).
   gnome_shell.py type TEXT          types TEXT, key by key, through a remote desktop session of
                                     Mutter's (a real seat: it reaches the overview's search entry).
+                                    A run of characters beyond Latin-1 (Chinese), which no key of
+                                    the seat's keymap makes, is pasted instead: offered on the
+                                    session's clipboard, as a copy in another program would be,
+                                    then Control+V.
   gnome_shell.py keys KEY...        presses the keys named (Tab, ISO_Left_Tab, Return, Escape,
                                     Super_L, arrows) the same way.
   gnome_shell.py results PROVIDER QUERY SECONDS ROW...
@@ -119,6 +123,7 @@ class Keyboard:
         self.session = call(connection, REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop",
                             REMOTE_DESKTOP, "CreateSession", None, "(o)")[0]
         call(connection, REMOTE_DESKTOP, self.session, REMOTE_DESKTOP + ".Session", "Start")
+        self.clipboard = False
 
     def press(self, keysyms):
         for keysym in keysyms:
@@ -127,8 +132,62 @@ class Keyboard:
                      "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, pressed)))
 
     def type(self, text):
-        # Latin-1 characters are their own keysyms; the rest are 0x01000000 + their code point.
-        self.press(ord(c) if ord(c) < 0x100 else 0x01000000 + ord(c) for c in text)
+        # Latin-1 characters are their own keysyms; the rest would be 0x01000000 + their code
+        # point, which a headless Mutter's keymap has no key for: those are pasted.
+        start = 0
+        while start < len(text):
+            latin = ord(text[start]) < 0x100
+            end = start
+            while end < len(text) and (ord(text[end]) < 0x100) == latin:
+                end += 1
+            if latin:
+                self.press(ord(c) for c in text[start:end])
+            else:
+                self.paste(text[start:end])
+            start = end
+
+    def paste(self, text):
+        """Offers TEXT on the session's clipboard and presses Control+V; returns once the focused
+        client has read it (Mutter asks this session for the bytes, signal by signal)."""
+        interface = REMOTE_DESKTOP + ".Session"
+        served = []
+
+        def transfer(_connection, _sender, _path, _interface, _signal, parameters):
+            serial = parameters.unpack()[1]
+            reply, fds = self.connection.call_with_unix_fd_list_sync(
+                REMOTE_DESKTOP, self.session, interface, "SelectionWrite", GLib.Variant("(u)", (serial,)),
+                GLib.VariantType("(h)"), Gio.DBusCallFlags.NONE, 30000, None, None)
+            fd = fds.get(reply[0])
+            try:
+                os.write(fd, text.encode())
+            finally:
+                os.close(fd)
+            call(self.connection, REMOTE_DESKTOP, self.session, interface, "SelectionWriteDone",
+                 GLib.Variant("(ub)", (serial, True)))
+            served.append(serial)
+
+        subscription = self.connection.signal_subscribe(
+            REMOTE_DESKTOP, interface, "SelectionTransfer", self.session, None, Gio.DBusSignalFlags.NONE, transfer)
+        try:
+            if not self.clipboard:
+                call(self.connection, REMOTE_DESKTOP, self.session, interface, "EnableClipboard",
+                     GLib.Variant("(a{sv})", ({},)))
+                self.clipboard = True
+            mime_types = ["text/plain;charset=utf-8", "UTF8_STRING", "text/plain"]
+            call(self.connection, REMOTE_DESKTOP, self.session, interface, "SetSelection",
+                 GLib.Variant("(a{sv})", ({"mime-types": GLib.Variant("as", mime_types)},)))
+            self.control("v")
+            context = GLib.MainContext.default()
+
+            def read():
+                while context.iteration(False):
+                    pass
+                return served
+
+            if not until(30, read):
+                raise GLib.Error(f"nothing read the clipboard offered ({text!r}) within 30s")
+        finally:
+            self.connection.signal_unsubscribe(subscription)
 
     def control(self, letter):
         interface = REMOTE_DESKTOP + ".Session"
