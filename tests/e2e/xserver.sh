@@ -18,6 +18,11 @@ set -euo pipefail
 for tool in Xvfb xauth xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
+# Under the sanitizers: a Qt program on the display talks to D-Bus from its start (Qt 6.8's portal
+# question among others), and libdbus's allocations need full stacks to be told apart
+# (scripts/lsan-suppressions.txt).
+[[ -z ${ASAN_OPTIONS:-} || $ASAN_OPTIONS == *fast_unwind_on_malloc=0* ]] \
+    || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/zov-x.XXXXXX")
 server=""
