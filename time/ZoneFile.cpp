@@ -366,7 +366,8 @@ std::optional<CZoneFile> CZoneFile::Parse(std::string_view bytes)
 
     if (header->version != '\0') {
         // The footer: a newline, a rule string (perhaps empty), a newline. An empty one, or one the
-        // C library would not read as a whole rule, leaves the last transition's type in force.
+        // C library would not read as a whole rule (or with an offset of a day or more, which no
+        // zone of the database has), leaves the last transition's type in force.
         const std::string_view rest = in.Take(in.Left());
         const std::size_t end
             = rest.size() >= 2 && rest[0] == '\n' ? rest.find('\n', 1) : std::string_view::npos;
